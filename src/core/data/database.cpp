@@ -1,0 +1,239 @@
+#include "core/data/database.h"
+
+#include <filesystem>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "core/data/schema.h"
+
+namespace tallowmere::data {
+
+namespace {
+
+[[noreturn]] void throwFor(sqlite3* db, int rc) {
+  throw StoreError(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+// WAL with synchronous=NORMAL: a commit appends to the log without an fsync;
+// only checkpoints sync. A crash of the program loses nothing; a power loss
+// may lose the last commits but never corrupts the file.
+void configure(Database& db) {
+  db.prepare("PRAGMA journal_mode=WAL").run();
+  db.exec("PRAGMA synchronous=NORMAL");
+}
+
+}  // namespace
+
+// ---- Statement ----
+
+Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* busy)
+    : db_(db), stmt_(stmt), busy_(busy) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), busy_(other.busy_) {}
+
+Statement::~Statement() {
+  if (stmt_ == nullptr) return;
+  if (busy_ != nullptr) {
+    // Resetting ends the read transaction so checkpoints are not held back.
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    *busy_ = false;
+  } else {
+    sqlite3_finalize(stmt_);
+  }
+}
+
+Statement& Statement::bind(int index, int64_t value) {
+  int rc = sqlite3_bind_int64(stmt_, index, value);
+  if (rc != SQLITE_OK) throwFor(db_, rc);
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view text) {
+  int rc =
+      sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (rc != SQLITE_OK) throwFor(db_, rc);
+  return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+  int rc = sqlite3_bind_null(stmt_, index);
+  if (rc != SQLITE_OK) throwFor(db_, rc);
+  return *this;
+}
+
+Statement& Statement::bindValue(int index, const Record& value) {
+  using Kind = Record::value_t;
+  switch (value.type()) {
+    case Kind::null:
+      return bindNull(index);
+    case Kind::number_integer:
+      return bind(index, value.get<int64_t>());
+    case Kind::number_unsigned: {
+      auto u = value.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        throw StoreError("integer " + std::to_string(u) + " is too large for the database");
+      }
+      return bind(index, static_cast<int64_t>(u));
+    }
+    case Kind::boolean:
+      return bind(index, int64_t{value.get<bool>() ? 1 : 0});
+    case Kind::number_float: {
+      int rc = sqlite3_bind_double(stmt_, index, value.get<double>());
+      if (rc != SQLITE_OK) throwFor(db_, rc);
+      return *this;
+    }
+    case Kind::string:
+      return bind(index, value.get_ref<const std::string&>());
+    default:
+      throw StoreError(std::string("cannot store a JSON ") + value.type_name() + " value");
+  }
+}
+
+bool Statement::step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throwFor(db_, rc);
+}
+
+void Statement::run() {
+  while (step()) {
+  }
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+bool Statement::isNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+int64_t Statement::columnInt64(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::string Statement::columnText(int column) const {
+  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  int size = sqlite3_column_bytes(stmt_, column);
+  return text != nullptr ? std::string(text, static_cast<size_t>(size)) : std::string();
+}
+
+Record Statement::row() const {
+  Record record = Record::object();
+  int count = columnCount();
+  for (int i = 0; i < count; ++i) {
+    const char* name = sqlite3_column_name(stmt_, i);
+    Record& slot = record[name != nullptr ? name : ""];
+    switch (sqlite3_column_type(stmt_, i)) {
+      case SQLITE_INTEGER:
+        slot = sqlite3_column_int64(stmt_, i);
+        break;
+      case SQLITE_FLOAT:
+        slot = sqlite3_column_double(stmt_, i);
+        break;
+      case SQLITE_NULL:
+        break;  // stays null
+      default:  // TEXT, and BLOB as its bytes
+        slot = columnText(i);
+        break;
+    }
+  }
+  return record;
+}
+
+// ---- Database ----
+
+struct Database::Impl {
+  struct Slot {
+    sqlite3_stmt* stmt = nullptr;
+    bool busy = false;
+  };
+
+  sqlite3* db = nullptr;
+  // Node-based: slot addresses stay valid while the map grows.
+  std::unordered_map<std::string, Slot> cache;
+
+  ~Impl() {
+    for (auto& [sql, slot] : cache) sqlite3_finalize(slot.stmt);
+    sqlite3_close_v2(db);
+  }
+};
+
+Database::Database(sqlite3* db) : impl_(std::make_unique<Impl>()) { impl_->db = db; }
+Database::Database(Database&& other) noexcept = default;
+Database& Database::operator=(Database&& other) noexcept = default;
+Database::~Database() = default;
+
+Database Database::openConnection(const std::string& path, int flags) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  // Owned from here on, so every failure below closes the connection.
+  Database db(raw);
+  if (rc != SQLITE_OK) throwFor(raw, rc);
+  configure(db);
+  initSchema(db);
+  return db;
+}
+
+Database Database::open(const std::string& path) {
+  std::error_code ignored;
+  auto folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  return openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+Database Database::openInMemory() {
+  return openConnection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+sqlite3* Database::handle() { return impl_->db; }
+
+Statement Database::prepare(std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(impl_->db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) throwFor(impl_->db, rc);
+  return Statement(impl_->db, stmt, nullptr);
+}
+
+Statement Database::cached(const std::string& sql) {
+  auto [it, added] = impl_->cache.try_emplace(sql);
+  Impl::Slot& slot = it->second;
+  if (added) {
+    int rc = sqlite3_prepare_v3(impl_->db, sql.data(), static_cast<int>(sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &slot.stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      impl_->cache.erase(it);
+      throwFor(impl_->db, rc);
+    }
+  } else if (slot.busy) {
+    return prepare(sql);
+  }
+  slot.busy = true;
+  return Statement(impl_->db, slot.stmt, &slot.busy);
+}
+
+void Database::exec(const char* sql) {
+  int rc = sqlite3_exec(impl_->db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throwFor(impl_->db, rc);
+}
+
+int64_t Database::changes() { return sqlite3_changes64(impl_->db); }
+
+int64_t Database::lastInsertId() { return sqlite3_last_insert_rowid(impl_->db); }
+
+void Database::fail() { throw StoreError(sqlite3_errmsg(impl_->db)); }
+
+// ---- Transaction ----
+
+Transaction::Transaction(Database& db, const char* begin) : db_(db) { db_.exec(begin); }
+
+Transaction::~Transaction() {
+  if (open_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+  db_.exec("COMMIT");
+  open_ = false;
+}
+
+}  // namespace tallowmere::data

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/data/records.h"
+
+namespace tallowmere::data {
+
+// Every failure of the store: SQLite's error text, or ours.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A prepared statement while in use. A cached statement is reset and handed
+// back to its connection when this ends; a one-off statement is finalised.
+class Statement {
+ public:
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&&) = delete;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  // Parameter indexes start at 1, as in SQLite.
+  Statement& bind(int index, int64_t value);
+  Statement& bind(int index, std::string_view text);
+  Statement& bindNull(int index);
+  // Integer, text or null; booleans as 0/1 and reals as reals. Other JSON
+  // values (objects, arrays) throw StoreError.
+  Statement& bindValue(int index, const Record& value);
+
+  // True while a row is ready; false when done. Throws StoreError.
+  bool step();
+  // Steps to the end, for statements without result rows.
+  void run();
+
+  int columnCount() const;
+  bool isNull(int column) const;
+  int64_t columnInt64(int column) const;
+  std::string columnText(int column) const;
+  // The current row: INTEGER -> integer, TEXT -> string, NULL -> null.
+  Record row() const;
+
+  sqlite3_stmt* handle() { return stmt_; }
+
+ private:
+  friend class Database;
+  Statement(sqlite3* db, sqlite3_stmt* stmt, bool* busy);
+
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+  bool* busy_;  // the cache slot's in-use flag; nullptr for one-off statements
+};
+
+// RAII wrapper over one sqlite3* connection. Movable, not copyable.
+class Database {
+ public:
+  // Opens or creates the file (creating missing parent folders first; a
+  // failure there is left to the open to report), then creates or migrates
+  // the schema. Throws StoreError and leaves nothing open on failure.
+  static Database open(const std::string& path);
+  // The same schema in a private in-memory database.
+  static Database openInMemory();
+
+  Database(Database&& other) noexcept;
+  Database& operator=(Database&& other) noexcept;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+
+  sqlite3* handle();
+
+  // A statement finalised when the Statement ends.
+  Statement prepare(std::string_view sql);
+  // A statement prepared once and kept for the connection's life (hot paths
+  // and statements whose text comes from a small closed set). Falls back to a
+  // one-off statement while the cached one is still in use.
+  Statement cached(const std::string& sql);
+  // Runs fixed statements that carry no values (BEGIN, COMMIT, DDL).
+  void exec(const char* sql);
+
+  int64_t changes();
+  int64_t lastInsertId();
+
+  // Throws StoreError with the connection's last error text.
+  [[noreturn]] void fail();
+
+ private:
+  struct Impl;
+  explicit Database(sqlite3* db);
+  static Database openConnection(const std::string& path, int flags);
+
+  std::unique_ptr<Impl> impl_;
+};
+
+// Rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& db, const char* begin = "BEGIN");
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+  void commit();
+
+ private:
+  Database& db_;
+  bool open_ = true;
+};
+
+}  // namespace tallowmere::data

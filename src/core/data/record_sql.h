@@ -1,0 +1,37 @@
+#pragma once
+
+// Internal: statements built from records. Column names only ever come from
+// the schema tables; values are always bound.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data/database.h"
+#include "core/data/records.h"
+#include "core/data/schema.h"
+
+namespace tallowmere::data::detail {
+
+struct Field {
+  const Column* column;
+  const Record* value;
+};
+
+// A short, escaped, quoted form of a name read from outside, for messages.
+std::string quotedName(std::string_view name);
+// unknown column "name" for Table
+std::string unknownColumnMessage(const Table& table, std::string_view name);
+
+// The record's members as fields of table; throws StoreError on a record that
+// is not an object or a member that is not a column.
+std::vector<Field> fieldsOf(const Table& table, const Record& record);
+
+// INSERT of exactly these columns (DEFAULT VALUES when none); the new rowid.
+int64_t insertFields(Database& db, const Table& table, std::span<const Field> fields);
+// UPDATE ... SET these columns WHERE id = id; the number of rows changed.
+int64_t updateFields(Database& db, const Table& table, std::span<const Field> fields,
+                     const Record& id);
+
+}  // namespace tallowmere::data::detail
