@@ -121,6 +121,7 @@ std::string Statement::columnText(int column) const {
 Record Statement::row() const {
   Record record = Record::object();
   int count = columnCount();
+  record.get_ref<Record::object_t&>().reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const char* name = sqlite3_column_name(stmt_, i);
     Record& slot = record[name != nullptr ? name : ""];
