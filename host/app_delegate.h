@@ -1,0 +1,4 @@
+#pragma once
+
+// macOS only: the application delegate's answers.
+void installAppDelegate();

@@ -1,0 +1,156 @@
+#include "app/data/database_helper.h"
+
+#include "core/data/journal_store.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <future>
+
+namespace tallowmere {
+
+DatabaseHelper& DatabaseHelper::instance() {
+  static DatabaseHelper helper;
+  return helper;
+}
+
+QString DatabaseHelper::defaultDatabasePath() {
+  const QString folder =
+      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/databases");
+  return folder + QStringLiteral("/Tallowmere.db");
+}
+
+DatabaseHelper::DatabaseHelper() : path_(defaultDatabasePath().toStdString()) {
+  worker_ = std::thread([this] { workerLoop(); });
+}
+
+DatabaseHelper::~DatabaseHelper() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void DatabaseHelper::post(std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void DatabaseHelper::workerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (jobs_.empty()) {
+      if (stopping_) break;
+      continue;
+    }
+    auto job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    job();
+    lock.lock();
+    busy_ = false;
+    if (jobs_.empty()) idle_.notify_all();
+  }
+  // The queue is empty: close the connection on the thread that owns it.
+  db_.reset();
+}
+
+data::Database& DatabaseHelper::connection() {
+  if (!db_) db_.emplace(data::Database::open(path_));
+  return *db_;
+}
+
+void DatabaseHelper::waitForIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void DatabaseHelper::resetForTesting(const QString& databasePath) {
+  std::string path = databasePath.toStdString();
+  auto done = std::make_shared<std::promise<void>>();
+  post([this, path, done] {
+    db_.reset();
+    path_ = path;
+    done->set_value();
+  });
+  done->get_future().wait();
+}
+
+bool DatabaseHelper::isOpenForTesting() {
+  auto open = std::make_shared<std::promise<bool>>();
+  post([this, open] { open->set_value(db_.has_value()); });
+  return open->get_future().get();
+}
+
+QFuture<data::Records> DatabaseHelper::getAllJournals() {
+  return run([](data::Database& db) { return data::getAllJournals(db); });
+}
+
+QFuture<qint64> DatabaseHelper::insertJournal(const data::Record& journal) {
+  return run([journal](data::Database& db) -> qint64 { return data::insertJournal(db, journal); });
+}
+
+QFuture<qint64> DatabaseHelper::deleteJournal(qint64 id) {
+  return run([id](data::Database& db) -> qint64 { return data::deleteJournal(db, id); });
+}
+
+QFuture<std::vector<std::string>> DatabaseHelper::getAllTags() {
+  return run([](data::Database& db) { return data::getAllTags(db); });
+}
+
+QFuture<data::Records> DatabaseHelper::getEntriesForJournal(qint64 journalId) {
+  return run([journalId](data::Database& db) { return data::getEntriesForJournal(db, journalId); });
+}
+
+QFuture<qint64> DatabaseHelper::insertEntry(const data::Record& entry) {
+  return run([entry](data::Database& db) -> qint64 { return data::insertEntry(db, entry); });
+}
+
+QFuture<qint64> DatabaseHelper::updateEntry(const data::Record& entry) {
+  return run([entry](data::Database& db) -> qint64 { return data::updateEntry(db, entry); });
+}
+
+QFuture<qint64> DatabaseHelper::deleteEntry(qint64 id) {
+  return run([id](data::Database& db) -> qint64 { return data::deleteEntry(db, id); });
+}
+
+QFuture<data::Records> DatabaseHelper::getTasksForJournal(qint64 journalId) {
+  return run([journalId](data::Database& db) { return data::getTasksForJournal(db, journalId); });
+}
+
+QFuture<qint64> DatabaseHelper::insertTask(const data::Record& task) {
+  return run([task](data::Database& db) -> qint64 { return data::insertTask(db, task); });
+}
+
+QFuture<qint64> DatabaseHelper::updateTask(const data::Record& task) {
+  return run([task](data::Database& db) -> qint64 { return data::updateTask(db, task); });
+}
+
+QFuture<qint64> DatabaseHelper::deleteTask(qint64 id) {
+  return run([id](data::Database& db) -> qint64 { return data::deleteTask(db, id); });
+}
+
+QFuture<std::optional<data::Record>> DatabaseHelper::getUserProfile() {
+  return run([](data::Database& db) { return data::getUserProfile(db); });
+}
+
+QFuture<qint64> DatabaseHelper::updateUserProfile(const data::Record& profile) {
+  return run([profile](data::Database& db) -> qint64 { return data::updateUserProfile(db, profile); });
+}
+
+QFuture<std::optional<data::Record>> DatabaseHelper::getIdleGameState() {
+  return run([](data::Database& db) { return data::getIdleGameState(db); });
+}
+
+QFuture<qint64> DatabaseHelper::saveIdleGameState(const data::Record& state) {
+  return run([state](data::Database& db) -> qint64 { return data::saveIdleGameState(db, state); });
+}
+
+}  // namespace tallowmere

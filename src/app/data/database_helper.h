@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/app_export.h"
+#include "core/data/database.h"
+#include "core/data/records.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace tallowmere {
+
+// The one data-access object. Every operation runs on a single worker thread
+// that owns the SQLite connection, strictly in the order issued, and returns
+// a future. The connection is opened lazily by the first job; if opening
+// fails, that job fails and the next one tries again.
+class APP_EXPORT DatabaseHelper {
+ public:
+  static DatabaseHelper& instance();
+
+  // The database file: "Tallowmere.db" in the per-user databases folder.
+  static QString defaultDatabasePath();
+
+  ~DatabaseHelper();
+  DatabaseHelper(const DatabaseHelper&) = delete;
+  DatabaseHelper& operator=(const DatabaseHelper&) = delete;
+
+  // Runs fn(Database&) on the worker with the open connection ("a statement
+  // on the open connection"). Errors thrown by fn, or by the open, fail the
+  // future.
+  template <typename F>
+  auto run(F fn) -> QFuture<std::invoke_result_t<F, data::Database&>>;
+
+  QFuture<data::Records> getAllJournals();
+  QFuture<qint64> insertJournal(const data::Record& journal);
+  QFuture<qint64> deleteJournal(qint64 id);
+  QFuture<std::vector<std::string>> getAllTags();
+  QFuture<data::Records> getEntriesForJournal(qint64 journalId);
+  QFuture<qint64> insertEntry(const data::Record& entry);
+  QFuture<qint64> updateEntry(const data::Record& entry);
+  QFuture<qint64> deleteEntry(qint64 id);
+  QFuture<data::Records> getTasksForJournal(qint64 journalId);
+  QFuture<qint64> insertTask(const data::Record& task);
+  QFuture<qint64> updateTask(const data::Record& task);
+  QFuture<qint64> deleteTask(qint64 id);
+  QFuture<std::optional<data::Record>> getUserProfile();
+  QFuture<qint64> updateUserProfile(const data::Record& profile);
+  QFuture<std::optional<data::Record>> getIdleGameState();
+  QFuture<qint64> saveIdleGameState(const data::Record& state);
+
+  // Blocks until every job issued so far has run. Used when the program
+  // ends, so that queued writes (the final game save above all) reach the file.
+  void waitForIdle();
+
+  // Tests: drains the queue, closes the connection and uses another file.
+  void resetForTesting(const QString& databasePath);
+
+  bool isOpenForTesting();
+
+ private:
+  DatabaseHelper();
+  void post(std::function<void()> job);
+  void workerLoop();
+  data::Database& connection();  // worker thread only
+
+  std::string path_;
+  std::optional<data::Database> db_;  // worker thread only
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::function<void()>> jobs_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+template <typename F>
+auto DatabaseHelper::run(F fn) -> QFuture<std::invoke_result_t<F, data::Database&>> {
+  using R = std::invoke_result_t<F, data::Database&>;
+  auto promise = std::make_shared<QPromise<R>>();
+  QFuture<R> future = promise->future();
+  promise->start();
+  post([this, promise, fn = std::move(fn)]() mutable {
+    try {
+      if constexpr (std::is_void_v<R>) {
+        fn(connection());
+      } else {
+        promise->addResult(fn(connection()));
+      }
+    } catch (...) {
+      promise->setException(std::current_exception());
+    }
+    promise->finish();
+  });
+  return future;
+}
+
+}  // namespace tallowmere

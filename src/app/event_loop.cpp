@@ -1,0 +1,33 @@
+#include "app/event_loop.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#if __has_include("core/change_notifier.h")
+#include "core/change_notifier.h"
+#define TALLOWMERE_HAS_NOTIFIER 1
+#endif
+
+namespace tallowmere {
+
+void installEventLoopDeferral() {
+#ifdef TALLOWMERE_HAS_NOTIFIER
+  setDeferFunction([](std::function<void()> fn) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+  });
+#endif
+}
+
+void runAfterFrame(QWidget* widget, std::function<void()> fn) {
+  QPointer<QWidget> guard(widget);
+  // A zero timer runs after the events already queued, which include the
+  // pending paint of this frame.
+  QTimer::singleShot(0, widget, [guard, fn = std::move(fn)] {
+    if (guard) fn();
+  });
+}
+
+}  // namespace tallowmere

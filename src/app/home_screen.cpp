@@ -1,0 +1,436 @@
+#include "app/home_screen.h"
+
+#include "app/async.h"
+#include "app/data/database_helper.h"
+#include "app/journal_list.h"
+#include "app/widgets/busy_indicator.h"
+#include "app/widgets/modal_dialog.h"
+#include "core/data/journal_store.h"
+#include "core/data/tags_text.h"
+#include "core/data/time_text.h"
+#include "core/diagnostics.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyleOptionMenuItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tallowmere {
+
+namespace {
+
+QString textField(const data::Record& record, const char* key) {
+  auto it = record.find(key);
+  if (it == record.end() || !it->is_string()) return {};
+  return QString::fromStdString(it->get<std::string>());
+}
+
+qint64 idOf(const data::Record& record) {
+  auto it = record.find("id");
+  return it != record.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+}
+
+QFrame* divider(Qt::Orientation orientation, QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+  line->setStyleSheet(QStringLiteral("color: #424242; background: #424242;"));
+  line->setFixedSize(orientation == Qt::Horizontal ? QSize(QWIDGETSIZE_MAX, 1) : QSize(1, QWIDGETSIZE_MAX));
+  if (orientation == Qt::Horizontal) {
+    line->setMinimumWidth(0);
+    line->setMaximumWidth(QWIDGETSIZE_MAX);
+  } else {
+    line->setMinimumHeight(0);
+    line->setMaximumHeight(QWIDGETSIZE_MAX);
+  }
+  return line;
+}
+
+QIcon plusIcon(int size, const QColor& color) {
+  QPixmap pixmap(size * 2, size * 2);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, size / 8.0, Qt::SolidLine, Qt::RoundCap));
+  const double m = size * 0.2;
+  p.drawLine(QPointF(size / 2.0, m), QPointF(size / 2.0, size - m));
+  p.drawLine(QPointF(m, size / 2.0), QPointF(size - m, size / 2.0));
+  return QIcon(pixmap);
+}
+
+QIcon trashIcon(const QColor& color) {
+  QPixmap pixmap(32, 32);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, 1.5));
+  p.drawLine(QPointF(3, 4), QPointF(13, 4));
+  p.drawLine(QPointF(6.5, 2.5), QPointF(9.5, 2.5));
+  p.drawRoundedRect(QRectF(4.5, 5.5, 7, 8.5), 1, 1);
+  p.drawLine(QPointF(7, 7.5), QPointF(7, 12));
+  p.drawLine(QPointF(9, 7.5), QPointF(9, 12));
+  return QIcon(pixmap);
+}
+
+// A menu that draws actions flagged "destructive" in red.
+class OptionsMenu : public QMenu {
+ public:
+  using QMenu::QMenu;
+
+ protected:
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+    QMenu::initStyleOption(option, action);
+    if (action->property("destructive").toBool()) {
+      const QColor red(0xEF, 0x53, 0x50);
+      option->palette.setColor(QPalette::Text, red);
+      option->palette.setColor(QPalette::WindowText, red);
+      option->palette.setColor(QPalette::ButtonText, red);
+      option->palette.setColor(QPalette::HighlightedText, red.lighter(130));
+    }
+  }
+};
+
+// The journal list: right-click and the menu key open the options too.
+class JournalListView : public QListView {
+ public:
+  std::function<void(const QModelIndex&, const QPoint&)> onOptions;
+  using QListView::QListView;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    const QModelIndex index =
+        event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    if (index.isValid() && onOptions) {
+      const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                            ? event->globalPos()
+                            : viewport()->mapToGlobal(visualRect(index).center());
+      onOptions(index, at);
+    }
+  }
+};
+
+}  // namespace
+
+HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("homeScreen"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(buildLeftColumn());
+  layout->addWidget(divider(Qt::Vertical, this));
+  layout->addWidget(buildRightArea(), 1);
+  _refreshData();
+}
+
+HomeScreen::~HomeScreen() = default;
+
+QWidget* HomeScreen::buildLeftColumn() {
+  auto* column = new QWidget(this);
+  column->setObjectName(QStringLiteral("leftColumn"));
+  column->setFixedWidth(500);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto* logo = new QLabel(column);
+  logo->setObjectName(QStringLiteral("logo"));
+  logo->setAlignment(Qt::AlignCenter);
+  const QPixmap pixmap(QStringLiteral(":/assets/images/tallowmere-logo.png"));
+  if (!pixmap.isNull()) {
+    logo->setPixmap(pixmap);
+  } else {
+    logo->setText(QStringLiteral("TallowMere"));
+    QFont font = logo->font();
+    font.setPointSize(32);
+    font.setBold(true);
+    logo->setFont(font);
+    logo->setStyleSheet(QStringLiteral("color: white; padding: 16px;"));
+  }
+  layout->addWidget(logo);
+  layout->addWidget(divider(Qt::Horizontal, column));
+
+  auto* gameArea = new QWidget(column);
+  gameArea->setObjectName(QStringLiteral("gameArea"));
+  gameArea_ = new QVBoxLayout(gameArea);
+  gameArea_->setContentsMargins(0, 0, 0, 0);
+  gameArea_->addWidget(new BusyIndicator(gameArea), 0, Qt::AlignCenter);
+  layout->addWidget(gameArea, 1);
+  return column;
+}
+
+QWidget* HomeScreen::buildRightArea() {
+  auto* area = new QWidget(this);
+  auto* layout = new QVBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto* header = new QWidget(area);
+  auto* headerLayout = new QHBoxLayout(header);
+  headerLayout->setContentsMargins(16, 12, 12, 12);
+  auto* title = new QLabel(QStringLiteral("Your Journals"), header);
+  QFont titleFont = title->font();
+  titleFont.setPointSize(24);
+  titleFont.setBold(true);
+  title->setFont(titleFont);
+  headerLayout->addWidget(title);
+  headerLayout->addStretch(1);
+  addButton_ = new QToolButton(header);
+  addButton_->setObjectName(QStringLiteral("addJournalButton"));
+  addButton_->setToolTip(QStringLiteral("Add Journal"));
+  addButton_->setAccessibleName(QStringLiteral("Add Journal"));
+  addButton_->setIcon(plusIcon(32, Qt::white));
+  addButton_->setIconSize(QSize(32, 32));
+  addButton_->setAutoRaise(true);
+  addButton_->setShortcut(QKeySequence::New);
+  connect(addButton_, &QToolButton::clicked, this, [this] { _showAddJournalDialog(); });
+  headerLayout->addWidget(addButton_);
+  layout->addWidget(header);
+  layout->addWidget(divider(Qt::Horizontal, area));
+
+  listArea_ = new QStackedWidget(area);
+  auto* busyPage = new QWidget(listArea_);
+  auto* busyLayout = new QVBoxLayout(busyPage);
+  listBusy_ = new BusyIndicator(busyPage);
+  busyLayout->addWidget(listBusy_, 0, Qt::AlignCenter);
+  listArea_->addWidget(busyPage);
+
+  errorLabel_ = new QLabel(listArea_);
+  errorLabel_->setObjectName(QStringLiteral("listError"));
+  errorLabel_->setAlignment(Qt::AlignCenter);
+  errorLabel_->setWordWrap(true);
+  errorLabel_->setTextFormat(Qt::PlainText);
+  errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  errorLabel_->setMargin(24);
+  listArea_->addWidget(errorLabel_);
+
+  emptyLabel_ = new QLabel(QStringLiteral("No journals yet. Click + to create one!"), listArea_);
+  emptyLabel_->setObjectName(QStringLiteral("listEmpty"));
+  emptyLabel_->setAlignment(Qt::AlignCenter);
+  emptyLabel_->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 16px;"));
+  listArea_->addWidget(emptyLabel_);
+
+  auto* list = new JournalListView(listArea_);
+  list_ = list;
+  list_->setObjectName(QStringLiteral("journalList"));
+  model_ = new JournalListModel(list_);
+  list_->setModel(model_);
+  delegate_ = new JournalItemDelegate(list_);
+  list_->setItemDelegate(delegate_);
+  list_->setMouseTracking(true);
+  list_->setResizeMode(QListView::Adjust);
+  list_->setLayoutMode(QListView::Batched);
+  list_->setBatchSize(200);
+  list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setSpacing(0);
+  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; padding-top: 6px; }"));
+  list->onOptions = [this](const QModelIndex& index, const QPoint& at) {
+    _showJournalOptions(model_->journal(index.row()), at);
+  };
+  connect(delegate_, &JournalItemDelegate::moreClicked, this,
+          [this](const QModelIndex& index, const QPoint& at) {
+            _showJournalOptions(model_->journal(index.row()), at);
+          });
+  listArea_->addWidget(list_);
+  layout->addWidget(listArea_, 1);
+  return area;
+}
+
+HomeScreen::ListState HomeScreen::listState() const {
+  switch (listArea_->currentIndex()) {
+    case 0: return ListState::Loading;
+    case 1: return ListState::Error;
+    case 2: return ListState::Empty;
+    default: return ListState::Rows;
+  }
+}
+
+QString HomeScreen::listMessage() const {
+  switch (listState()) {
+    case ListState::Error: return errorLabel_->text();
+    case ListState::Empty: return emptyLabel_->text();
+    default: return {};
+  }
+}
+
+void HomeScreen::_refreshData() {
+  _journalsFuture = DatabaseHelper::instance().getAllJournals();
+  const quint64 serial = ++loadSerial_;
+  listArea_->setCurrentIndex(0);
+  whenDone(this, _journalsFuture, [this, serial](const Outcome<data::Records>& outcome) {
+    if (serial != loadSerial_) return;  // a newer reload replaced this one
+    if (outcome.ok()) {
+      showJournals(*outcome.value);
+    } else {
+      showError(outcome.error);
+    }
+    emit journalsLoaded();
+  });
+}
+
+void HomeScreen::showJournals(const data::Records& journals) {
+  model_->setJournals(journals);
+  listArea_->setCurrentIndex(journals.empty() ? 2 : 3);
+}
+
+void HomeScreen::showError(const QString& message) {
+  errorLabel_->setText(QStringLiteral("Error: ") + message);
+  listArea_->setCurrentIndex(1);
+}
+
+void HomeScreen::_showJournalOptions(const data::Record& journal, const QPoint& globalPos) {
+  auto* menu = new OptionsMenu(this);
+  menu->setObjectName(QStringLiteral("journalOptions"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // Each row closes the menu first, then starts its action.
+  auto addRow = [this, menu, journal](const QString& text, auto action) {
+    QAction* row = menu->addAction(text);
+    connect(row, &QAction::triggered, this, [this, journal, action] {
+      QMetaObject::invokeMethod(this, [this, journal, action] { (this->*action)(journal); },
+                                Qt::QueuedConnection);
+    });
+    return row;
+  };
+  addRow(QStringLiteral("Rename Topic"), &HomeScreen::_showRenameJournalDialog);
+  QAction* remove = addRow(QStringLiteral("Delete Topic"), &HomeScreen::_confirmDeleteJournal);
+  remove->setProperty("destructive", true);
+  remove->setIcon(trashIcon(QColor(0xEF, 0x53, 0x50)));
+  menu->popup(globalPos);
+}
+
+void HomeScreen::_showRenameJournalDialog(const data::Record& journal) {
+  const QString current = textField(journal, "game_title");
+  const qint64 id = idOf(journal);
+  auto* dialog = new ModalDialog(this, QStringLiteral("Rename Topic"), true);
+  dialog->setObjectName(QStringLiteral("renameDialog"));
+  auto* field = new QLineEdit(current, dialog);
+  field->setObjectName(QStringLiteral("titleField"));
+  field->setPlaceholderText(QStringLiteral("New topic name"));
+  field->setMinimumWidth(360);
+  dialog->content()->addWidget(field);
+  auto* cancel = dialog->addButton(QStringLiteral("Cancel"));
+  auto* save = dialog->addButton(QStringLiteral("Save"), true);
+  save->setObjectName(QStringLiteral("saveButton"));
+  connect(cancel, &QPushButton::clicked, dialog, [dialog] { closeDialog(dialog); });
+  QPointer<ModalDialog> guard(dialog);
+  connect(save, &QPushButton::clicked, dialog, [this, dialog, guard, field, save, current, id] {
+    const QString title = field->text().trimmed();
+    if (title.isEmpty() || title == current) {
+      closeDialog(dialog);
+      return;
+    }
+    save->setEnabled(false);
+    auto future = DatabaseHelper::instance().run([id, title = title.toStdString()](data::Database& db) {
+      return data::renameJournal(db, id, title);
+    });
+    whenDone(this, future, [this, guard, save](const Outcome<int64_t>& outcome) {
+      if (!outcome.ok()) {
+        logDiagnostic("Error renaming topic: ", outcome.error.toStdString());
+        if (guard) save->setEnabled(true);
+        return;
+      }
+      if (guard) closeDialog(guard);
+      _refreshData();
+    });
+  });
+  dialog->openModal();
+  field->selectAll();
+  field->setFocus();
+}
+
+void HomeScreen::_confirmDeleteJournal(const data::Record& journal) {
+  const qint64 id = idOf(journal);
+  auto* dialog = new ModalDialog(this, QStringLiteral("Delete Topic?"), true);
+  dialog->setObjectName(QStringLiteral("deleteDialog"));
+  auto* text = new QLabel(QStringLiteral("Are you sure you want to delete \"") +
+                              textField(journal, "game_title") +
+                              QStringLiteral("\"? This action cannot be undone and will delete all "
+                                             "entries and tasks associated with this topic."),
+                          dialog);
+  text->setObjectName(QStringLiteral("deleteText"));
+  text->setWordWrap(true);
+  text->setTextFormat(Qt::PlainText);
+  text->setMinimumWidth(400);
+  dialog->content()->addWidget(text);
+  auto* cancel = dialog->addButton(QStringLiteral("Cancel"), true);
+  auto* remove = dialog->addButton(QStringLiteral("Delete"));
+  remove->setObjectName(QStringLiteral("deleteButton"));
+  makeDestructive(remove);
+  connect(cancel, &QPushButton::clicked, dialog, [dialog] { closeDialog(dialog); });
+  connect(remove, &QPushButton::clicked, dialog, [this, dialog, id] {
+    closeDialog(dialog);
+    whenDone(this, DatabaseHelper::instance().deleteJournal(id), [this](const Outcome<qint64>& outcome) {
+      if (!outcome.ok()) {
+        logDiagnostic("Error deleting topic: ", outcome.error.toStdString());
+        return;
+      }
+      _refreshData();
+    });
+  });
+  dialog->openModal();
+}
+
+void HomeScreen::_showAddJournalDialog() {
+  auto* dialog = new ModalDialog(this, QStringLiteral("Create New Journal"), false);
+  dialog->setObjectName(QStringLiteral("createDialog"));
+  auto* scroll = new QScrollArea(dialog);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget(scroll);
+  auto* bodyLayout = new QVBoxLayout(body);
+  bodyLayout->setContentsMargins(0, 0, 0, 0);
+  bodyLayout->addWidget(new QLabel(QStringLiteral("What topic are you working on?"), body));
+  auto* field = new QLineEdit(body);
+  field->setObjectName(QStringLiteral("titleField"));
+  field->setPlaceholderText(QStringLiteral("Topic Title"));
+  bodyLayout->addWidget(field);
+  bodyLayout->addStretch(1);
+  scroll->setWidget(body);
+  scroll->setMinimumSize(420, 120);
+  dialog->content()->addWidget(scroll);
+
+  auto tagsText = std::make_shared<QString>();
+  auto* cancel = dialog->addButton(QStringLiteral("Cancel"));
+  auto* create = dialog->addButton(QStringLiteral("Create"), true);
+  create->setObjectName(QStringLiteral("createButton"));
+  connect(cancel, &QPushButton::clicked, dialog, [dialog] { closeDialog(dialog); });
+  QPointer<ModalDialog> guard(dialog);
+  connect(create, &QPushButton::clicked, dialog, [this, guard, field, create, tagsText] {
+    // The title is stored exactly as typed; only an empty field is refused.
+    if (field->text().isEmpty()) return;
+    data::Record journal = data::Record::object();
+    journal["game_title"] = field->text().toStdString();
+    journal["created_at"] = data::creationTimeText();
+    journal["tags"] = tagsText->trimmed().toStdString();
+    create->setEnabled(false);
+    whenDone(this, DatabaseHelper::instance().insertJournal(journal),
+             [this, guard, create](const Outcome<qint64>& outcome) {
+               if (!outcome.ok()) {
+                 logDiagnostic("Error creating journal: ", outcome.error.toStdString());
+                 if (guard) create->setEnabled(true);
+                 return;
+               }
+               if (guard) closeDialog(guard);
+               _refreshData();
+             });
+  });
+  dialog->openModal();
+  field->setFocus();
+}
+
+}  // namespace tallowmere

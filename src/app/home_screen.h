@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/app_export.h"
+#include "core/data/records.h"
+
+#include <QFuture>
+#include <QPoint>
+#include <QWidget>
+
+class QLabel;
+class QListView;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tallowmere {
+
+class BusyIndicator;
+class JournalItemDelegate;
+class JournalListModel;
+
+// The root screen: the logo and the game area on the left, the journal list
+// on the right with the journal actions.
+class APP_EXPORT HomeScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HomeScreen(QWidget* parent = nullptr);
+  ~HomeScreen() override;
+
+  // What the list area shows; for tests and accessibility.
+  enum class ListState { Loading, Error, Empty, Rows };
+  ListState listState() const;
+  QString listMessage() const;
+  QListView* journalList() const { return list_; }
+  JournalListModel* journalModel() const { return model_; }
+
+  void _refreshData();
+  void _showJournalOptions(const data::Record& journal, const QPoint& globalPos);
+  void _showRenameJournalDialog(const data::Record& journal);
+  void _confirmDeleteJournal(const data::Record& journal);
+  void _showAddJournalDialog();
+
+ signals:
+  // Emitted after every completed journal-list load (tests wait on it).
+  void journalsLoaded();
+
+ private:
+  QWidget* buildLeftColumn();
+  QWidget* buildRightArea();
+  void showJournals(const data::Records& journals);
+  void showError(const QString& message);
+
+  QFuture<data::Records> _journalsFuture;
+  quint64 loadSerial_ = 0;
+
+  QVBoxLayout* gameArea_ = nullptr;
+  QStackedWidget* listArea_ = nullptr;
+  BusyIndicator* listBusy_ = nullptr;
+  QLabel* errorLabel_ = nullptr;
+  QLabel* emptyLabel_ = nullptr;
+  QListView* list_ = nullptr;
+  JournalListModel* model_ = nullptr;
+  JournalItemDelegate* delegate_ = nullptr;
+  QToolButton* addButton_ = nullptr;
+};
+
+}  // namespace tallowmere

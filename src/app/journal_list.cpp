@@ -1,0 +1,177 @@
+#include "app/journal_list.h"
+
+#include "app/widgets/chip.h"
+#include "app/widgets/flow_layout.h"
+#include "core/data/tags_text.h"
+
+#include <QEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tallowmere {
+
+namespace {
+
+QString textOf(const data::Record& record, const char* key) {
+  auto it = record.find(key);
+  if (it == record.end() || !it->is_string()) return {};
+  return QString::fromStdString(it->get<std::string>());
+}
+
+constexpr int kMarginX = 16;
+constexpr int kMarginY = 12;
+constexpr int kMoreWidth = 48;
+constexpr int kTitleHeight = 22;
+constexpr int kSubtitleHeight = 18;
+constexpr int kChipGap = 8;
+constexpr int kItemSpacing = 4;
+
+}  // namespace
+
+void JournalListModel::setJournals(data::Records journals) {
+  beginResetModel();
+  journals_.clear();
+  journals_.reserve(journals.size());
+  for (auto& record : journals) {
+    Row row;
+    row.title = textOf(record, "game_title");
+    row.createdAt = textOf(record, "created_at");
+    for (const std::string& tag : data::splitTags(textOf(record, "tags").toStdString())) {
+      row.tags << QString::fromStdString(tag);
+    }
+    row.record = std::move(record);
+    journals_.push_back(std::move(row));
+  }
+  endResetModel();
+}
+
+int JournalListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(journals_.size());
+}
+
+QVariant JournalListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Row& row = journals_[static_cast<size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+      return row.title;
+    case Qt::AccessibleTextRole:
+      return row.title + QStringLiteral(", created on ") + row.createdAt;
+    case CreatedAtRole:
+      return row.createdAt;
+    case TagsRole:
+      return row.tags;
+    case IdRole: {
+      auto it = row.record.find("id");
+      return it != row.record.end() && it->is_number_integer() ? QVariant(it->get<qint64>()) : QVariant();
+    }
+    default:
+      return {};
+  }
+}
+
+JournalItemDelegate::JournalItemDelegate(QListView* view) : QStyledItemDelegate(view), view_(view) {
+  titleFont_ = view->font();
+  titleFont_.setPixelSize(16);
+  titleFont_.setBold(true);
+  subtitleFont_ = view->font();
+  subtitleFont_.setPixelSize(12);
+  chipFont_ = chipFont(view->font());
+}
+
+QRect JournalItemDelegate::moreButtonRect(const QRect& itemRect) {
+  const QRect card = itemRect.adjusted(8, kItemSpacing / 2, -8, -kItemSpacing / 2);
+  return QRect(card.right() - kMoreWidth + 1, card.top() + (card.height() - 40) / 2, 40, 40);
+}
+
+QList<QRect> JournalItemDelegate::chipRects(const QStringList& tags, int width, int* height) const {
+  QList<QSize> sizes;
+  sizes.reserve(tags.size());
+  for (const QString& tag : tags) sizes << chipSize(chipFont_, tag, false);
+  return flowRects(sizes, width, 6, 6, height);
+}
+
+QSize JournalItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+  const int width = view_->viewport()->width();
+  int height = kMarginY * 2 + kTitleHeight + kSubtitleHeight + kItemSpacing;
+  const QStringList tags = index.data(JournalListModel::TagsRole).toStringList();
+  if (!tags.isEmpty()) {
+    int chipsHeight = 0;
+    chipRects(tags, width - 16 - 2 * kMarginX - kMoreWidth, &chipsHeight);
+    height += kChipGap + chipsHeight;
+  }
+  return {width, height};
+}
+
+void JournalItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  const QRect card = option.rect.adjusted(8, kItemSpacing / 2, -8, -kItemSpacing / 2);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(card), 8, 8);
+  QColor background(0x2c, 0x2c, 0x2c);
+  if (option.state & QStyle::State_MouseOver) background = QColor(0x36, 0x36, 0x36);
+  painter->fillPath(path, background);
+  if (option.state & QStyle::State_HasFocus) {
+    painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1.5));
+    painter->drawPath(path);
+  }
+
+  const int textWidth = card.width() - 2 * kMarginX - kMoreWidth;
+  int y = card.top() + kMarginY;
+  painter->setFont(titleFont_);
+  painter->setPen(Qt::white);
+  const QString title = index.data(JournalListModel::TitleRole).toString();
+  painter->drawText(QRect(card.left() + kMarginX, y, textWidth, kTitleHeight),
+                    Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(titleFont_).elidedText(title, Qt::ElideRight, textWidth));
+  y += kTitleHeight;
+  painter->setFont(subtitleFont_);
+  painter->setPen(QColor(0xbd, 0xbd, 0xbd));
+  painter->drawText(QRect(card.left() + kMarginX, y, textWidth, kSubtitleHeight),
+                    Qt::AlignLeft | Qt::AlignVCenter,
+                    QStringLiteral("Created on: ") + index.data(JournalListModel::CreatedAtRole).toString());
+  y += kSubtitleHeight;
+
+  const QStringList tags = index.data(JournalListModel::TagsRole).toStringList();
+  if (!tags.isEmpty()) {
+    y += kChipGap;
+    const QList<QRect> rects = chipRects(tags, textWidth, nullptr);
+    ChipStyle style;
+    for (int i = 0; i < tags.size(); ++i) {
+      paintChip(*painter, rects[i].translated(card.left() + kMarginX, y), chipFont_, tags[i], style);
+    }
+  }
+
+  // The "more" button: three dots.
+  const QRect more = moreButtonRect(option.rect);
+  if (option.state & QStyle::State_MouseOver) {
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(255, 255, 255, 20));
+    painter->drawEllipse(more);
+  }
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(QColor(0xe0, 0xe0, 0xe0));
+  const QPointF centre = QRectF(more).center();
+  for (int i = -1; i <= 1; ++i) painter->drawEllipse(centre + QPointF(0, i * 6), 2.2, 2.2);
+  painter->restore();
+}
+
+bool JournalItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QRect more = moreButtonRect(option.rect);
+    if (mouse->button() == Qt::LeftButton && more.contains(mouse->position().toPoint())) {
+      emit moreClicked(index, view_->viewport()->mapToGlobal(more.bottomLeft()));
+      return true;
+    }
+  }
+  return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+}  // namespace tallowmere

@@ -1,0 +1,137 @@
+#include "app/main.h"
+
+#include "app/async.h"
+#include "app/event_loop.h"
+#include "app/home_screen.h"
+#include "app/platform/platform_services.h"
+#include "app/view_controller.h"
+#include "app/widgets/message_bar.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+namespace tallowmere {
+
+void applyTheme() {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(MyApp::kTitle));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QPalette p;
+  const QColor window(0x30, 0x30, 0x30);
+  const QColor base(0x21, 0x21, 0x21);
+  const QColor text(0xff, 0xff, 0xff);
+  const QColor primary(0x21, 0x96, 0xF3);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
+  p.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::PlaceholderText, QColor(0x9e, 0x9e, 0x9e));
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, QColor(0x42, 0x42, 0x42));
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::BrightText, QColor(0xff, 0x52, 0x52));
+  p.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+  p.setColor(QPalette::Midlight, QColor(0x45, 0x45, 0x45));
+  p.setColor(QPalette::Mid, QColor(0x3a, 0x3a, 0x3a));
+  p.setColor(QPalette::Dark, QColor(0x1a, 0x1a, 0x1a));
+  p.setColor(QPalette::Shadow, QColor(0, 0, 0));
+  p.setColor(QPalette::Highlight, primary);
+  p.setColor(QPalette::HighlightedText, text);
+  p.setColor(QPalette::Link, QColor(0x64, 0xB5, 0xF6));
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x75, 0x75, 0x75));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x75, 0x75, 0x75));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x75, 0x75, 0x75));
+  QApplication::setPalette(p);
+}
+
+void main() {
+  // 1. The binding: theme and the event-loop deferral used by models.
+  applyTheme();
+  installEventLoopDeferral();
+
+  // 2. Initialise the window service, then 3. and 4.
+  WindowService& windowService = PlatformServices::instance().windowService();
+  AppViewController* view = AppViewController::current();
+  whenDone(view ? static_cast<QObject*>(view) : qApp, windowService.ensureInitialized(),
+           [&windowService](const Outcome<void>&) {
+             windowService.waitUntilReadyToShow([&windowService] {
+               whenDone(qApp, windowService.show(), [&windowService](const Outcome<void>&) {
+                 windowService.focus();
+               });
+             });
+             if (AppViewController* controller = AppViewController::current()) {
+               controller->window()->setWindowTitle(QString::fromLatin1(MyApp::kTitle));
+               controller->runApp(new MyApp());
+             }
+           });
+}
+
+// ---- Navigator ----
+
+Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
+
+Navigator::~Navigator() {
+  // Pages still pushed never report a result.
+  for (auto& entry : pages_) {
+    if (entry.promise) entry.promise->finish();
+  }
+}
+
+QFuture<QVariant> Navigator::push(QWidget* page) {
+  auto promise = std::make_shared<QPromise<QVariant>>();
+  promise->start();
+  pages_.push_back({page, promise});
+  addWidget(page);
+  setCurrentWidget(page);
+  page->setFocus();
+  return promise->future();
+}
+
+void Navigator::pop(const QVariant& result) {
+  if (pages_.size() <= 1) return;
+  Entry entry = pages_.back();
+  pages_.pop_back();
+  removeWidget(entry.page);
+  setCurrentWidget(pages_.back().page);
+  entry.page->deleteLater();
+  entry.promise->addResult(result);
+  entry.promise->finish();
+}
+
+QWidget* Navigator::top() const { return pages_.empty() ? nullptr : pages_.back().page; }
+
+// ---- MyApp ----
+
+MyApp::MyApp(QWidget* rootScreen, QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QString::fromLatin1(kTitle));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  navigator_ = new Navigator(this);
+  layout->addWidget(navigator_);
+  messageBar_ = new MessageBar(this);
+  navigator_->push(rootScreen ? rootScreen : new HomeScreen());
+}
+
+MyApp::~MyApp() {
+  // Screens go first, top to bottom, while the shell still exists.
+  while (navigator_->depth() > 1) navigator_->pop();
+  delete navigator_;
+}
+
+MyApp* MyApp::of(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    if (auto* app = qobject_cast<MyApp*>(const_cast<QWidget*>(w))) return app;
+  }
+  return nullptr;
+}
+
+void MyApp::showMessage(const QWidget* from, const QString& text) {
+  if (MyApp* app = of(from)) app->messageBar()->showMessage(text);
+}
+
+}  // namespace tallowmere

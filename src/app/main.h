@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/app_export.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QStackedWidget>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace tallowmere {
+
+class MessageBar;
+
+// The library's entry point: prepares the window service, arranges for the
+// window to be shown and focused once it is ready, and starts MyApp.
+APP_EXPORT void main();
+
+// Applies the application theme: dark, primary blue #2196F3, English only.
+APP_EXPORT void applyTheme();
+
+// The one stack of pages. Pushing returns a future of the page's result; a
+// popped page is deleted.
+class APP_EXPORT Navigator : public QStackedWidget {
+  Q_OBJECT
+ public:
+  explicit Navigator(QWidget* parent = nullptr);
+  ~Navigator() override;
+  QFuture<QVariant> push(QWidget* page);
+  // Pops the top page (never the root) and completes its future.
+  void pop(const QVariant& result = {});
+  QWidget* top() const;
+  int depth() const { return static_cast<int>(pages_.size()); }
+
+ private:
+  struct Entry {
+    QWidget* page;
+    std::shared_ptr<QPromise<QVariant>> promise;
+  };
+  std::vector<Entry> pages_;
+};
+
+// The application shell: title, theme, the navigator with the home screen as
+// its root, and the message bar.
+class APP_EXPORT MyApp : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr const char* kTitle = "TallowMere";
+
+  // rootScreen defaults to a new HomeScreen.
+  explicit MyApp(QWidget* rootScreen = nullptr, QWidget* parent = nullptr);
+  ~MyApp() override;
+
+  // The shell that holds the given widget (through its parents), or null.
+  static MyApp* of(const QWidget* widget);
+  // Shows a transient message in the shell that holds the widget.
+  static void showMessage(const QWidget* from, const QString& text);
+
+  Navigator* navigator() const { return navigator_; }
+  MessageBar* messageBar() const { return messageBar_; }
+
+ private:
+  Navigator* navigator_;
+  MessageBar* messageBar_;
+};
+
+}  // namespace tallowmere

@@ -1,0 +1,63 @@
+#include "app/view_controller.h"
+
+#include "app/data/database_helper.h"
+#include "app/main.h"
+#include "app/platform/platform_services.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tallowmere {
+
+namespace {
+
+QPointer<AppViewController> currentController;
+
+class Registrar : public PluginRegistrar {
+ public:
+  Registrar(QString key, QWidget* view) : key_(std::move(key)), view_(view) {}
+  QString key() const override { return key_; }
+  QWidget* window() const override { return view_->window(); }
+  PlatformServices& services() const override { return PlatformServices::instance(); }
+
+ private:
+  QString key_;
+  QWidget* view_;
+};
+
+}  // namespace
+
+AppViewController::AppViewController(QWidget* parent) : QWidget(parent) {
+  currentController = this;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  // The engine runs the entry point once the host has finished setting up
+  // (installing this view and registering its plug-ins).
+  QTimer::singleShot(0, this, [] { tallowmere::main(); });
+}
+
+AppViewController::~AppViewController() {
+  delete app_;
+  app_ = nullptr;
+  DatabaseHelper::instance().waitForIdle();
+}
+
+AppViewController* AppViewController::current() { return currentController.data(); }
+
+void AppViewController::runApp(QWidget* app) {
+  delete app_;
+  app_ = app;
+  layout()->addWidget(app);
+}
+
+PluginRegistrar* AppViewController::registrarForPlugin(const QString& pluginKey) {
+  auto& registrar = registrars_[pluginKey];
+  if (!registrar) {
+    registrar = std::make_unique<Registrar>(pluginKey, this);
+    registeredKeys_ << pluginKey;
+  }
+  return registrar.get();
+}
+
+}  // namespace tallowmere

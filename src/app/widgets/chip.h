@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/app_export.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+
+namespace tallowmere {
+
+struct ChipStyle {
+  QColor background{0x42, 0x42, 0x42};
+  QColor border{0x61, 0x61, 0x61};
+  QColor text{0xee, 0xee, 0xee};
+  bool deletable = false;
+};
+
+// Chip geometry and painting, shared by the chip widget and list delegates.
+APP_EXPORT QFont chipFont(const QFont& base);
+APP_EXPORT QSize chipSize(const QFont& font, const QString& text, bool deletable);
+APP_EXPORT void paintChip(QPainter& painter, const QRect& rect, const QFont& font,
+                          const QString& text, const ChipStyle& style);
+// The delete control's area inside a deletable chip.
+APP_EXPORT QRect chipDeleteRect(const QRect& chipRect);
+
+// A small rounded label; clickable, optionally with a delete control.
+class APP_EXPORT ChipWidget : public QAbstractButton {
+  Q_OBJECT
+ public:
+  ChipWidget(const QString& text, const ChipStyle& style, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  const ChipStyle& chipStyle() const { return style_; }
+
+ signals:
+  void deleteRequested();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  ChipStyle style_;
+};
+
+}  // namespace tallowmere

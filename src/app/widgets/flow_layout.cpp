@@ -1,0 +1,88 @@
+#include "app/widgets/flow_layout.h"
+
+#include <QWidget>
+
+namespace tallowmere {
+
+QList<QRect> flowRects(const QList<QSize>& sizes, int width, int hSpacing, int vSpacing,
+                       int* height) {
+  QList<QRect> rects;
+  rects.reserve(sizes.size());
+  int x = 0;
+  int y = 0;
+  int lineHeight = 0;
+  for (const QSize& size : sizes) {
+    if (x > 0 && x + size.width() > width) {
+      x = 0;
+      y += lineHeight + vSpacing;
+      lineHeight = 0;
+    }
+    rects.append(QRect(QPoint(x, y), size));
+    x += size.width() + hSpacing;
+    lineHeight = std::max(lineHeight, size.height());
+  }
+  if (height) *height = sizes.isEmpty() ? 0 : y + lineHeight;
+  return rects;
+}
+
+FlowLayout::FlowLayout(QWidget* parent, int hSpacing, int vSpacing)
+    : QLayout(parent), hSpacing_(hSpacing), vSpacing_(vSpacing) {
+  setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout() {
+  while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+
+QLayoutItem* FlowLayout::itemAt(int index) const {
+  return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
+}
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+  return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+
+int FlowLayout::heightForWidth(int width) const { return doLayout(QRect(0, 0, width, 0), false); }
+
+QSize FlowLayout::minimumSize() const {
+  QSize size;
+  for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+  const QMargins m = contentsMargins();
+  return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize FlowLayout::sizeHint() const { return minimumSize(); }
+
+void FlowLayout::setGeometry(const QRect& rect) {
+  QLayout::setGeometry(rect);
+  doLayout(rect, true);
+}
+
+void FlowLayout::clear() {
+  while (QLayoutItem* item = takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+}
+
+int FlowLayout::doLayout(const QRect& rect, bool apply) const {
+  const QRect area = rect.marginsRemoved(contentsMargins());
+  QList<QSize> sizes;
+  QList<QLayoutItem*> visible;
+  for (QLayoutItem* item : items_) {
+    if (item->widget() && item->widget()->isHidden()) continue;
+    sizes.append(item->sizeHint());
+    visible.append(item);
+  }
+  int height = 0;
+  const QList<QRect> rects = flowRects(sizes, area.width(), hSpacing_, vSpacing_, &height);
+  if (apply) {
+    for (int i = 0; i < visible.size(); ++i) visible[i]->setGeometry(rects[i].translated(area.topLeft()));
+  }
+  const QMargins m = contentsMargins();
+  return height + m.top() + m.bottom();
+}
+
+}  // namespace tallowmere

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/app_export.h"
+
+#include <QLayout>
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+namespace tallowmere {
+
+// Places items left to right, wrapping onto further lines. Returns one rect
+// per size, relative to (0, 0); `height` receives the total height.
+APP_EXPORT QList<QRect> flowRects(const QList<QSize>& sizes, int width, int hSpacing, int vSpacing,
+                                  int* height = nullptr);
+
+// A layout that wraps its widgets onto further lines (for chips).
+class APP_EXPORT FlowLayout : public QLayout {
+ public:
+  explicit FlowLayout(QWidget* parent = nullptr, int hSpacing = 6, int vSpacing = 6);
+  ~FlowLayout() override;
+
+  void addItem(QLayoutItem* item) override;
+  int count() const override { return static_cast<int>(items_.size()); }
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize minimumSize() const override;
+  QSize sizeHint() const override;
+  void setGeometry(const QRect& rect) override;
+
+  // Deletes every item and its widget.
+  void clear();
+
+ private:
+  int doLayout(const QRect& rect, bool apply) const;
+
+  QList<QLayoutItem*> items_;
+  int hSpacing_;
+  int vSpacing_;
+};
+
+}  // namespace tallowmere

@@ -1,0 +1,49 @@
+#include "app/widgets/message_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tallowmere {
+
+MessageBar::MessageBar(QWidget* parent) : QFrame(parent), label_(new QLabel(this)) {
+  setObjectName(QStringLiteral("messageBar"));
+  setStyleSheet(QStringLiteral(
+      "#messageBar { background: #323232; border-radius: 4px; }"
+      "#messageBar QLabel { color: white; font-size: 14px; }"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(16, 12, 16, 12);
+  label_->setWordWrap(true);
+  label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(label_);
+  timer_.setSingleShot(true);
+  timer_.setInterval(kDurationMs);
+  connect(&timer_, &QTimer::timeout, this, &QWidget::hide);
+  parent->installEventFilter(this);
+  hide();
+}
+
+void MessageBar::showMessage(const QString& text) {
+  label_->setText(text);
+  place();
+  show();
+  raise();
+  timer_.start();
+}
+
+QString MessageBar::text() const { return isVisible() ? label_->text() : QString(); }
+
+bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
+  return QFrame::eventFilter(watched, event);
+}
+
+void MessageBar::place() {
+  const QWidget* host = parentWidget();
+  const int width = std::min(host->width() - 32, 640);
+  setFixedWidth(std::max(width, 200));
+  adjustSize();
+  move((host->width() - this->width()) / 2, host->height() - height() - 16);
+}
+
+}  // namespace tallowmere
