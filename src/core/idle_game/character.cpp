@@ -1,0 +1,172 @@
+#include "core/idle_game/character.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/idle_game/save_format.h"
+
+namespace tallowmere {
+
+namespace {
+
+// Bounds v to lo … hi; an empty range (a loaded maximum below 0) gives lo,
+// where std::clamp would be undefined.
+double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
+
+}  // namespace
+
+PlayerCharacter::PlayerCharacter(Options o)
+    : health(o.maxHealth),
+      maxHealth(o.maxHealth),
+      attack(o.attack),
+      defense(o.defense),
+      xp(o.xp),
+      xpToLevel(o.xpToLevel),
+      level(o.level),
+      strength(o.strength),
+      dexterity(o.dexterity),
+      constitution(o.constitution),
+      intelligence(o.intelligence),
+      wisdom(o.wisdom),
+      charisma(o.charisma),
+      characterClass(std::move(o.characterClass)),
+      abilities(o.abilities ? std::move(*o.abilities)
+                            : AbilityFactory::getAbilitiesForClass("Standard")),
+      attackLevel(o.attackLevel),
+      defenseLevel(o.defenseLevel),
+      healthLevel(o.healthLevel),
+      agility(o.agility),
+      maxAgility(o.maxAgility),
+      mana(o.mana),
+      maxMana(o.maxMana),
+      talentIds(std::move(o.talentIds)),
+      hasPendingTalent(o.hasPendingTalent),
+      skin(o.skin) {}
+
+void PlayerCharacter::takeDamage(double amount) {
+  const double damage = std::max(amount - defense, 1.0);
+  health = clampTo(health - damage, 0.0, maxHealth);
+}
+
+bool PlayerCharacter::useAbilities(Enemy* enemy) {
+  return chooseAndUseAbility(*this, abilities, agility, mana, enemy);
+}
+
+void PlayerCharacter::updateAbilities(double dt) {
+  for (auto& a : abilities) a->update(dt);
+  // Real arithmetic: a loaded level may be any 64-bit integer.
+  const double lvl = static_cast<double>(level);
+  agility = clampTo(agility + (lvl + 5.0) * dt, 0.0, maxAgility);
+  mana = clampTo(mana + (lvl + 4.0) * dt, 0.0, maxMana);
+}
+
+nlohmann::ordered_json PlayerCharacter::toJson() const {
+  nlohmann::ordered_json abilitiesJson = nlohmann::ordered_json::array();
+  for (const auto& a : abilities) abilitiesJson.push_back(a->toJson());
+
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j["maxHealth"] = maxHealth;
+  j["attack"] = attack;
+  j["defense"] = defense;
+  j["attackLevel"] = attackLevel;
+  j["defenseLevel"] = defenseLevel;
+  j["healthLevel"] = healthLevel;
+  j["characterClass"] = characterClass;
+  j["abilities"] = std::move(abilitiesJson);
+  j["xp"] = xp;
+  j["xpToLevel"] = xpToLevel;
+  j["level"] = level;
+  j["strength"] = strength;
+  j["dexterity"] = dexterity;
+  j["constitution"] = constitution;
+  j["intelligence"] = intelligence;
+  j["wisdom"] = wisdom;
+  j["charisma"] = charisma;
+  j["agility"] = agility;
+  j["maxAgility"] = maxAgility;
+  j["mana"] = mana;
+  j["maxMana"] = maxMana;
+  j["talentIds"] = talentIds;
+  j["hasPendingTalent"] = hasPendingTalent;
+  j["skin"] = skinName(skin);
+  return j;
+}
+
+std::unique_ptr<PlayerCharacter> PlayerCharacter::fromJson(const nlohmann::json& json,
+                                                           std::string_view where) {
+  using namespace save;
+  if (!json.is_object()) fail(where, "", "expected an object");
+
+  Options o;
+  if (auto cls = readText(json, "characterClass", where)) o.characterClass = std::move(*cls);
+
+  if (const nlohmann::json* list = find(json, "abilities")) {
+    if (!list->is_array()) fail(where, "abilities", "expected an array");
+    AbilityList abilities;
+    abilities.reserve(list->size());
+    const std::string listPath = keyPath(where, "abilities");
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      abilities.push_back(
+          AbilityFactory::fromJson((*list)[i], listPath + "[" + std::to_string(i) + "]"));
+    }
+    o.abilities = std::move(abilities);
+  } else {
+    o.abilities = AbilityFactory::getAbilitiesForClass(o.characterClass);
+  }
+
+  o.maxHealth = readReal(json, "maxHealth", where, o.maxHealth);
+  o.attack = readReal(json, "attack", where, o.attack);
+  o.defense = readReal(json, "defense", where, o.defense);
+  o.attackLevel = readInteger(json, "attackLevel", where, o.attackLevel);
+  o.defenseLevel = readInteger(json, "defenseLevel", where, o.defenseLevel);
+  o.healthLevel = readInteger(json, "healthLevel", where, o.healthLevel);
+  o.xp = readInteger(json, "xp", where, o.xp);
+  o.xpToLevel = readInteger(json, "xpToLevel", where, o.xpToLevel);
+  o.level = readInteger(json, "level", where, o.level);
+  o.strength = readInteger(json, "strength", where, o.strength);
+  o.dexterity = readInteger(json, "dexterity", where, o.dexterity);
+  o.constitution = readInteger(json, "constitution", where, o.constitution);
+  o.intelligence = readInteger(json, "intelligence", where, o.intelligence);
+  o.wisdom = readInteger(json, "wisdom", where, o.wisdom);
+  o.charisma = readInteger(json, "charisma", where, o.charisma);
+  o.agility = readReal(json, "agility", where, o.agility);
+  o.maxAgility = readReal(json, "maxAgility", where, o.maxAgility);
+  o.mana = readReal(json, "mana", where, o.mana);
+  o.maxMana = readReal(json, "maxMana", where, o.maxMana);
+
+  if (const nlohmann::json* ids = find(json, "talentIds")) {
+    if (!ids->is_array()) fail(where, "talentIds", "expected an array");
+    o.talentIds.reserve(ids->size());
+    for (std::size_t i = 0; i < ids->size(); ++i) {
+      const nlohmann::json& id = (*ids)[i];
+      if (!id.is_string()) fail(where, "talentIds[" + std::to_string(i) + "]", "expected text");
+      o.talentIds.push_back(id.get<std::string>());
+    }
+  }
+
+  o.hasPendingTalent = readBool(json, "hasPendingTalent", where, o.hasPendingTalent);
+  o.skin = SkinRegistry::parse(readText(json, "skin", where));
+  return std::make_unique<PlayerCharacter>(std::move(o));
+}
+
+Enemy::Enemy(std::int64_t soulReward, double attack, double maxHealth)
+    : health(maxHealth),
+      maxHealth(maxHealth),
+      attack(attack),
+      soulReward(soulReward),
+      abilities(AbilityFactory::getAbilitiesForClass("Shadow")) {}
+
+void Enemy::takeDamage(double amount) { health = clampTo(health - amount, 0.0, maxHealth); }
+
+bool Enemy::useAbilities(PlayerCharacter& player) {
+  return chooseAndUseAbility(*this, abilities, agility, mana, &player);
+}
+
+void Enemy::updateAbilities(double dt) {
+  for (auto& a : abilities) a->update(dt);
+  const double bonus = static_cast<double>(soulReward) / 10.0;
+  agility = clampTo(agility + (5.0 + bonus) * dt, 0.0, maxAgility);
+  mana = clampTo(mana + (4.0 + bonus) * dt, 0.0, maxMana);
+}
+
+}  // namespace tallowmere

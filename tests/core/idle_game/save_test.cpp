@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/idle_game/game_state.h"
+#include "core/idle_game/save_format.h"
+#include "core/idle_game/skins.h"
+#include "test_helpers.h"
+
+namespace tallowmere {
+namespace {
+
+using namespace testing_helpers;
+
+const char* const kNewGame =
+    R"({"player":{"maxHealth":100.0,"attack":10.0,"defense":5.0,"attackLevel":1,"defenseLevel":1,)"
+    R"("healthLevel":1,"characterClass":"Standard","abilities":[)"
+    R"({"type":"NormalAttack","currentCooldown":0.0},{"type":"BlockAbility","currentCooldown":0.0},)"
+    R"({"type":"HealAbility","currentCooldown":0.0}],"xp":0,"xpToLevel":100,"level":1,)"
+    R"("strength":10,"dexterity":10,"constitution":10,"intelligence":10,"wisdom":10,"charisma":10,)"
+    R"("agility":100.0,"maxAgility":100.0,"mana":100.0,"maxMana":100.0,"talentIds":[],)"
+    R"("hasPendingTalent":false,"skin":"soldier"},"souls":0})";
+
+std::unique_ptr<IdleGameState> load(const std::string& text) {
+  return IdleGameState::fromJson(nlohmann::json::parse(text));
+}
+
+TEST(SaveFormat, NewGameDocument) { EXPECT_EQ(IdleGameState().toJson().dump(), kNewGame); }
+
+TEST(SaveFormat, MissingOrNullKeysTakeTheirDefaults) {
+  const char* const docs[] = {
+      "{}",
+      R"({"player":null,"souls":null})",
+      R"({"player":{},"unknown":[1,2]})",
+      R"({"player":{"maxHealth":null,"attack":null,"defense":null,"attackLevel":null,)"
+      R"("defenseLevel":null,"healthLevel":null,"characterClass":null,"abilities":null,"xp":null,)"
+      R"("xpToLevel":null,"level":null,"strength":null,"dexterity":null,"constitution":null,)"
+      R"("intelligence":null,"wisdom":null,"charisma":null,"agility":null,"maxAgility":null,)"
+      R"("mana":null,"maxMana":null,"talentIds":null,"hasPendingTalent":null,"skin":null}})",
+  };
+  for (const char* doc : docs) {
+    SCOPED_TRACE(doc);
+    auto state = load(doc);
+    EXPECT_EQ(state->toJson().dump(), kNewGame);
+    EXPECT_EQ(state->player().health, 100.0);
+    EXPECT_FALSE(state->isBattleActive());
+    EXPECT_EQ(state->enemy(), nullptr);
+    // Built by class, not read back: the class set's heal cooldown.
+    EXPECT_EQ(state->player().abilities[2]->cooldown, 8.0);
+  }
+}
+
+TEST(SaveFormat, AbilitiesRebuiltFromTheirType) {
+  // Absent abilities: the class set; an empty array: none at all.
+  auto mage = load(R"({"player":{"characterClass":"mage"}})");
+  ASSERT_EQ(mage->player().abilities.size(), 3u);
+  EXPECT_EQ(mage->player().abilities[0]->name, "Spell");
+  EXPECT_EQ(mage->player().abilities[0]->cooldown, 2.0);
+  EXPECT_TRUE(load(R"({"player":{"abilities":[]}})")->player().abilities.empty());
+
+  struct Case {
+    const char* json;
+    AbilityKind kind;
+    const char* name;
+    double cooldown, param, currentCooldown;
+  };
+  const Case cases[] = {
+      {R"({"type":"NormalAttack"})", AbilityKind::normalAttack, "Attack", 1.5, 1.0, 0},
+      {R"({"type":"SpellAttack","currentCooldown":2.5})", AbilityKind::spellAttack, "Spell", 3, 1.2,
+       2.5},
+      {R"({"type":"HealAbility","currentCooldown":99.5})", AbilityKind::heal, "Heal", 5, 0, 99.5},
+      {R"({"type":"BlockAbility","currentCooldown":null})", AbilityKind::block, "Block", 4, 15, 0},
+      {R"({"type":"Heal"})", AbilityKind::normalAttack, "Attack", 1.5, 1.0, 0},
+      {R"({"type":"spellattack"})", AbilityKind::normalAttack, "Attack", 1.5, 1.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto a = AbilityFactory::fromJson(nlohmann::json::parse(c.json));
+    EXPECT_EQ(a->kind(), c.kind);
+    EXPECT_EQ(a->name, c.name);
+    EXPECT_EQ(a->cooldown, c.cooldown);
+    EXPECT_EQ(a->currentCooldown, c.currentCooldown);
+    EXPECT_EQ(mainParameter(*a), c.param);
+    EXPECT_EQ(defenseFactor(*a), c.kind == AbilityKind::spellAttack ? 0.5 : 0.0);
+  }
+}
+
+TEST(SaveFormat, RoundTrip) {
+  AbilityList abilities = AbilityFactory::getAbilitiesForClass("mage");
+  abilities[0]->currentCooldown = 1.75;
+  abilities[2]->currentCooldown = 0.1 + 0.2;
+  auto player = std::make_unique<PlayerCharacter>(PlayerCharacter::Options{
+      .maxHealth = 1e20,
+      .attack = 0.1 + 0.2,
+      .defense = -3.5,
+      .xp = 42,
+      .xpToLevel = 338,
+      .level = 3,
+      .strength = 12,
+      .dexterity = -4,
+      .constitution = 9223372036854775807,
+      .intelligence = 0,
+      .wisdom = 14,
+      .charisma = 11,
+      .characterClass = "mage",
+      .abilities = std::move(abilities),
+      .attackLevel = 2,
+      .defenseLevel = 3,
+      .healthLevel = 4,
+      .agility = 33.25,
+      .maxAgility = 115.0,
+      .mana = 0.0,
+      .maxMana = 140.0,
+      .talentIds = {"mana_mastery", "not_a_talent", "strength_boost"},
+      .hasPendingTalent = true,
+      .skin = CharacterSkinType::orc,
+  });
+  IdleGameState state(std::move(player), 1234);
+  state.startBattle();
+  state.update(1.5);
+  state.player().health = 40;
+  state.player().currentBlock = 7;
+  drainDeferred();
+
+  const std::string text = state.toJson().dump();
+  auto loaded = load(text);
+  EXPECT_EQ(loaded->toJson().dump(), text);
+  const PlayerCharacter& p = loaded->player();
+  EXPECT_EQ(p.health, p.maxHealth);
+  EXPECT_EQ(p.currentBlock, 0.0);
+  EXPECT_EQ(p.skin, CharacterSkinType::orc);
+  EXPECT_EQ(p.attack, 0.1 + 0.2);
+  EXPECT_EQ(loaded->souls(), state.souls());
+  EXPECT_EQ(loaded->enemy(), nullptr);
+  EXPECT_FALSE(loaded->isBattleActive());
+  EXPECT_EQ(loaded->battleTimer(), 0.0);
+  ASSERT_EQ(p.abilities.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(p.abilities[i]->kind(), state.player().abilities[i]->kind());
+    EXPECT_EQ(p.abilities[i]->currentCooldown, state.player().abilities[i]->currentCooldown);
+  }
+  // The mage's spell comes back with the parameters of its type.
+  EXPECT_EQ(p.abilities[0]->cooldown, 3.0);
+  EXPECT_EQ(dynamic_cast<const SpellAttack&>(*p.abilities[0]).damageMultiplier, 1.2);
+}
+
+TEST(SaveFormat, WrongTypesFailAsAWhole) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[]", "document: expected an object"},
+      {"null", "document: expected an object"},
+      {R"({"souls":5.0})", "souls: expected an integer"},
+      {R"({"souls":"5"})", "souls: expected an integer"},
+      {R"({"souls":9223372036854775808})", "souls: integer out of range"},
+      {R"({"souls":18446744073709551615})", "souls: integer out of range"},
+      {R"({"souls":-9223372036854775809})", "souls: expected an integer"},  // parsed as a real
+      {R"({"player":[]})", "player: expected an object"},
+      {R"({"player":{"maxHealth":100}})", "player.maxHealth: expected a real number"},
+      {R"({"player":{"agility":"100.0"}})", "player.agility: expected a real number"},
+      {R"({"player":{"xp":1.5}})", "player.xp: expected an integer"},
+      {R"({"player":{"level":true}})", "player.level: expected an integer"},
+      {R"({"player":{"characterClass":5}})", "player.characterClass: expected text"},
+      {R"({"player":{"abilities":{}}})", "player.abilities: expected an array"},
+      {R"({"player":{"abilities":[{"type":"HealAbility"},1]}})",
+       "player.abilities[1]: expected an object"},
+      {R"({"player":{"abilities":[{}]}})", "player.abilities[0].type: missing"},
+      {R"({"player":{"abilities":[{"type":null}]}})", "player.abilities[0].type: missing"},
+      {R"({"player":{"abilities":[{"type":7}]}})", "player.abilities[0].type: expected text"},
+      {R"({"player":{"abilities":[{"type":"HealAbility","currentCooldown":0}]}})",
+       "player.abilities[0].currentCooldown: expected a real number"},
+      {R"({"player":{"talentIds":"strength_boost"}})", "player.talentIds: expected an array"},
+      {R"({"player":{"talentIds":["a",null]}})", "player.talentIds[1]: expected text"},
+      {R"({"player":{"hasPendingTalent":1}})", "player.hasPendingTalent: expected true or false"},
+      {R"({"player":{"skin":0}})", "player.skin: expected text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    try {
+      load(c.json);
+      ADD_FAILURE() << "read succeeded";
+    } catch (const SaveFormatError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(SaveFormat, ExtremeButWellTypedValuesLoad) {
+  auto state =
+      load(R"({"souls":9223372036854775807,"player":{"xp":-9223372036854775808,"xpToLevel":0,)"
+           R"("level":9223372036854775807,"maxHealth":-5.0,"agility":1e308,"skin":"Orc"}})");
+  EXPECT_EQ(state->souls(), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(state->player().xp, std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(state->player().maxHealth, -5.0);
+  EXPECT_EQ(state->player().health, -5.0);
+  EXPECT_EQ(state->player().skin, CharacterSkinType::soldier);
+}
+
+TEST(Skins, ParseAndLookup) {
+  const std::pair<std::optional<std::string>, CharacterSkinType> cases[] = {
+      {"orc", CharacterSkinType::orc},     {"soldier", CharacterSkinType::soldier},
+      {"Orc", CharacterSkinType::soldier}, {" orc", CharacterSkinType::soldier},
+      {"", CharacterSkinType::soldier},    {std::nullopt, CharacterSkinType::soldier},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(SkinRegistry::parse(name), expected) << name.value_or("<none>");
+  }
+
+  const std::pair<CharacterSkinType, const char*> paths[] = {
+      {CharacterSkinType::soldier, "characters/soldier/Soldier-Idle.png"},
+      {CharacterSkinType::orc, "characters/orc/Orc-Idle.png"},
+  };
+  for (const auto& [type, path] : paths) {
+    const CharacterSkin skin = SkinRegistry::skinFor(type);
+    EXPECT_EQ(skin.idlePath, path);
+    EXPECT_EQ(skin.frameSize, (std::pair<float, float>{100.0f, 100.0f}));
+    EXPECT_EQ(skin.frameCount, 6);
+    EXPECT_EQ(skin.stepTime, 0.12);
+    ASSERT_FALSE(skin.animations.empty());
+    EXPECT_EQ(skin.animations.front().first, CharacterAnim::idle);
+    EXPECT_EQ(skin.animations.front().second.path, path);
+    EXPECT_EQ(SkinRegistry::parse(std::string(skinName(type))), type);
+    EXPECT_EQ(SkinRegistry::skinFor(type), skin);  // a new, equal record each time
+  }
+  std::vector<CharacterAnim> soldier, orc;
+  for (const auto& [anim, sheet] : SkinRegistry::skinFor(CharacterSkinType::soldier).animations) {
+    soldier.push_back(anim);
+  }
+  for (const auto& [anim, sheet] : SkinRegistry::skinFor(CharacterSkinType::orc).animations) {
+    orc.push_back(anim);
+  }
+  using A = CharacterAnim;
+  EXPECT_EQ(soldier,
+            (std::vector<A>{A::idle, A::attack1, A::attack2, A::attack3, A::hurt, A::die, A::run}));
+  EXPECT_EQ(orc, (std::vector<A>{A::idle, A::run, A::attack1, A::attack2, A::hurt, A::die}));
+}
+
+}  // namespace
+}  // namespace tallowmere
