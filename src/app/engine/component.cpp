@@ -1,0 +1,87 @@
+#include "app/engine/component.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+#include "app/engine/game.h"
+
+namespace tallowmere::engine {
+
+Component::Component(QPointF position, QSizeF size, Anchor anchor)
+    : _position(position), _size(size), _anchor(anchor) {}
+
+Component::~Component() = default;
+
+QPointF Component::topLeft() const {
+  if (_anchor == Anchor::center) {
+    return _position - QPointF(_size.width() / 2, _size.height() / 2);
+  }
+  return _position;
+}
+
+void Component::addComponent(std::unique_ptr<Component> child) {
+  if (!child) return;
+  Component* raw = child.get();
+  raw->_parent = this;
+  _children.push_back(std::move(child));
+  // A child of a component that is not mounted yet loads when its parent mounts.
+  if (_state == State::mounted && _game) {
+    raw->_state = State::queued;
+    _game->enqueue(Game::StepKind::load, raw);
+  }
+}
+
+void Component::remove(Component* child) {
+  auto it = std::find_if(_children.begin(), _children.end(),
+                         [child](const auto& c) { return c.get() == child; });
+  if (it == _children.end() || child->_removalQueued) return;
+  if (_game) {
+    child->_removalQueued = true;
+    _game->enqueue(Game::StepKind::remove, child);
+  } else {
+    // Not part of a game yet: nothing can be iterating over this tree.
+    _children.erase(it);
+  }
+}
+
+void Component::update(double) {}
+
+void Component::render(QPainter&) {}
+
+void Component::updateTree(double dt) {
+  update(dt);
+  // By index: an update may add children (they are queued, not mounted).
+  for (std::size_t i = 0; i < _children.size(); ++i) {
+    Component* child = _children[i].get();
+    if (child->_state == State::mounted) child->updateTree(dt);
+  }
+}
+
+void Component::renderTree(QPainter& painter) {
+  if (_state != State::mounted) return;
+  // Translate and back rather than save/restore: no state copies per frame.
+  const QPointF offset = topLeft();
+  painter.translate(offset);
+  render(painter);
+  for (const auto& child : _children) child->renderTree(painter);
+  painter.translate(-offset);
+}
+
+void Component::onLoad() {}
+
+void Component::onMount() {}
+
+void Component::onRemove() {}
+
+void Component::deferLoad() {
+  if (_state == State::loading) _loadDeferred = true;
+}
+
+void Component::finishLoad() {
+  if (_state != State::loading || !_loadDeferred || !_game) return;
+  _loadDeferred = false;
+  _game->enqueue(Game::StepKind::mount, this);
+}
+
+}  // namespace tallowmere::engine

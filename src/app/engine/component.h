@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QPointF>
+#include <QSizeF>
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "app/app_export.h"
+
+class QPainter;
+
+namespace tallowmere::engine {
+
+class Game;
+
+// Which point of a component its position names.
+enum class Anchor { topLeft, center };
+
+// A node of the scene tree. Position is relative to the parent, in logical
+// pixels. A component owns its children; adding and removing them takes effect
+// at the start of the next frame, when the game processes its lifecycle steps.
+//
+// Lifecycle of a child: added -> onLoad (once; it may finish later, see
+// deferLoad) -> mounted (updated every frame and drawn) -> removed (onRemove,
+// then destroyed).
+class APP_EXPORT Component {
+ public:
+  Component() = default;
+  explicit Component(QPointF position, QSizeF size = {}, Anchor anchor = Anchor::topLeft);
+  virtual ~Component();
+
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  QPointF position() const { return _position; }
+  void setPosition(QPointF position) { _position = position; }
+  double x() const { return _position.x(); }
+  double y() const { return _position.y(); }
+  void setX(double x) { _position.setX(x); }
+  void setY(double y) { _position.setY(y); }
+
+  QSizeF size() const { return _size; }
+  void setSize(QSizeF size) { _size = size; }
+  double width() const { return _size.width(); }
+  double height() const { return _size.height(); }
+  void setWidth(double width) { _size.setWidth(width); }
+  void setHeight(double height) { _size.setHeight(height); }
+
+  Anchor anchor() const { return _anchor; }
+  void setAnchor(Anchor anchor) { _anchor = anchor; }
+  // The top-left corner in the parent's coordinates, whatever the anchor.
+  QPointF topLeft() const;
+
+  Component* parent() const { return _parent; }
+  // The root this component is loaded into; null before its load starts.
+  Game* game() const { return _game; }
+  bool isMounted() const { return _state == State::mounted; }
+  bool isLoading() const { return _state == State::loading; }
+  bool isRemovalQueued() const { return _removalQueued; }
+
+  // Adds a child; it is loaded at the next lifecycle step (or when this
+  // component mounts, if it is not mounted yet). Returns the child.
+  template <class T>
+  T* add(std::unique_ptr<T> child) {
+    static_assert(std::is_base_of_v<Component, T>);
+    T* raw = child.get();
+    addComponent(std::unique_ptr<Component>(std::move(child)));
+    return raw;
+  }
+  // Queues the removal of a direct child; it is destroyed when processed.
+  void remove(Component* child);
+
+  // Children in the order added, whatever their lifecycle state.
+  std::size_t childCount() const { return _children.size(); }
+  Component* childAt(std::size_t index) const { return _children[index].get(); }
+
+  // The component's own per-frame logic and drawing (local coordinates:
+  // (0, 0) is the component's top-left corner).
+  virtual void update(double dt);
+  virtual void render(QPainter& painter);
+
+  // Updates this component, then its mounted children in order.
+  void updateTree(double dt);
+  // Draws this component, then its mounted children in order (later on top).
+  void renderTree(QPainter& painter);
+
+ protected:
+  // Called once when the component is attached to a loaded tree. Loading is
+  // complete when it returns, unless deferLoad() was called in it; then the
+  // component mounts after finishLoad().
+  virtual void onLoad();
+  virtual void onMount();
+  virtual void onRemove();
+
+  void deferLoad();
+  void finishLoad();
+
+  // Wraps a callback so that it does nothing once this component is gone.
+  template <class F>
+  auto guarded(F f) {
+    return [alive = std::weak_ptr<char>(_alive), f = std::move(f)](auto&&... args) mutable {
+      if (!alive.expired()) f(std::forward<decltype(args)>(args)...);
+    };
+  }
+
+ private:
+  friend class Game;
+  enum class State { detached, queued, loading, mounted };
+
+  void addComponent(std::unique_ptr<Component> child);
+
+  QPointF _position;
+  QSizeF _size;
+  Anchor _anchor = Anchor::topLeft;
+  Component* _parent = nullptr;
+  Game* _game = nullptr;
+  State _state = State::detached;
+  bool _loadDeferred = false;
+  bool _removalQueued = false;
+  std::vector<std::unique_ptr<Component>> _children;
+  // Expires when the component is destroyed; guards queued steps and callbacks.
+  std::shared_ptr<char> _alive = std::make_shared<char>();
+};
+
+}  // namespace tallowmere::engine

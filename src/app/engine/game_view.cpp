@@ -1,0 +1,57 @@
+#include "app/engine/game_view.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace tallowmere::engine {
+
+GameView::GameView(std::unique_ptr<Game> game, QWidget* parent)
+    : QWidget(parent), _game(std::move(game)) {
+  // The view paints every pixel itself.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  _timer.setTimerType(Qt::PreciseTimer);
+  _timer.setInterval(kFrameIntervalMs);
+  connect(&_timer, &QTimer::timeout, this, &GameView::_frame);
+  if (_game) _game->setSize(size());
+}
+
+GameView::~GameView() {
+  _timer.stop();
+  _game.reset();
+}
+
+void GameView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!_game) return;
+  _game->setSize(size());
+  // The first frame after a pause measures from now, not from the pause.
+  _clock.start();
+  _lastFrameNs = 0;
+  _timer.start();
+}
+
+void GameView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  _timer.stop();
+}
+
+void GameView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (_game) _game->setSize(event->size());
+}
+
+void GameView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), _game ? _game->backgroundColor() : QColor(Qt::black));
+  if (_game) _game->renderTree(painter);
+}
+
+void GameView::_frame() {
+  const qint64 now = _clock.nsecsElapsed();
+  const double dt = static_cast<double>(now - _lastFrameNs) / 1e9;
+  _lastFrameNs = now;
+  _game->update(dt);
+  update();
+}
+
+}  // namespace tallowmere::engine

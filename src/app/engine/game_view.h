@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/app_export.h"
+#include "app/engine/game.h"
+
+namespace tallowmere::engine {
+
+// Shows a game and drives its frames while the view is visible. A hidden view
+// (for example on a screen covered by another one) stops its timer: a hidden
+// widget's timer would otherwise keep firing and keep the CPU busy.
+class APP_EXPORT GameView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kFrameIntervalMs = 33;  // about 30 frames per second
+
+  explicit GameView(std::unique_ptr<Game> game, QWidget* parent = nullptr);
+  ~GameView() override;
+
+  Game* game() const { return _game.get(); }
+  bool isRunning() const { return _timer.isActive(); }
+
+  QSize sizeHint() const override { return {320, 180}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return width * 9 / 16; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void _frame();
+
+  std::unique_ptr<Game> _game;
+  QTimer _timer;
+  QElapsedTimer _clock;
+  qint64 _lastFrameNs = 0;
+};
+
+}  // namespace tallowmere::engine
