@@ -34,12 +34,12 @@ template <typename T>
 Outcome<T> outcomeOf(const QFuture<T>& future) {
   Outcome<T> outcome;
   try {
+    QFuture<T>(future).waitForFinished();  // rethrows a stored error
     if (future.isCanceled() && future.resultCount() == 0) {
       outcome.error = QStringLiteral("The operation was cancelled");
       return outcome;
     }
     if constexpr (std::is_void_v<T>) {
-      QFuture<T>(future).waitForFinished();  // rethrows a stored error
       outcome.value = std::monostate{};
     } else {
       outcome.value = future.result();

@@ -2,6 +2,8 @@
 // platform, a scratch HOME and Qt's test-mode standard paths.
 #include <gtest/gtest.h>
 
+#include "app/event_loop.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
   QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
+  tallowmere::installEventLoopDeferral();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

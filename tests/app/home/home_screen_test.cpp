@@ -1,0 +1,228 @@
+#include "app/home_screen.h"
+#include "app/journal_list.h"
+#include "app/main.h"
+#include "app/widgets/modal_dialog.h"
+#include "core/data/journal_store.h"
+#include "support/app_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace tallowmere;
+using namespace tallowmere::testing;
+
+namespace {
+
+data::Record journal(const std::string& title, const std::string& createdAt, const std::string& tags = "") {
+  data::Record r = data::Record::object();
+  r["game_title"] = title;
+  r["created_at"] = createdAt;
+  r["tags"] = tags;
+  return r;
+}
+
+class HomeScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {}
+
+  // Starts the shell with a home screen and waits for the first list load.
+  HomeScreen* start() {
+    auto* home = new HomeScreen();
+    app_ = std::make_unique<MyApp>(home);
+    app_->resize(1280, 800);
+    app_->show();
+    EXPECT_TRUE(waitUntil([home] { return home->listState() != HomeScreen::ListState::Loading; }));
+    return home;
+  }
+
+  // Waits for the next reload started by an action.
+  static bool reloaded(HomeScreen* home, const std::function<void()>& action) {
+    bool loaded = false;
+    auto c = QObject::connect(home, &HomeScreen::journalsLoaded, [&] { loaded = true; });
+    action();
+    bool ok = waitUntil([&] { return loaded; });
+    QObject::disconnect(c);
+    return ok;
+  }
+
+  QStringList titles(HomeScreen* home) {
+    QStringList out;
+    auto* model = home->journalModel();
+    for (int i = 0; i < model->rowCount(); ++i) out << model->index(i).data(JournalListModel::TitleRole).toString();
+    return out;
+  }
+
+  ScratchDatabase db_;
+  std::unique_ptr<MyApp> app_;
+};
+
+TEST_F(HomeScreenTest, EmptyDatabaseShowsHint) {
+  HomeScreen* home = start();
+  EXPECT_EQ(home->listState(), HomeScreen::ListState::Empty);
+  EXPECT_EQ(home->listMessage(), QStringLiteral("No journals yet. Click + to create one!"));
+}
+
+TEST_F(HomeScreenTest, NewestFirstAndDuplicateChips) {
+  db_.sync([](data::Database& d) {
+    data::insertJournal(d, journal("Old", "2024-01-01T10:00:00.000", "b, b, a"));
+    data::insertJournal(d, journal("New", "2024-03-05T14:07:09.123456"));
+    return 0;
+  });
+  HomeScreen* home = start();
+  ASSERT_EQ(home->listState(), HomeScreen::ListState::Rows);
+  EXPECT_EQ(titles(home), (QStringList{QStringLiteral("New"), QStringLiteral("Old")}));
+  auto* model = home->journalModel();
+  EXPECT_EQ(model->index(0).data(JournalListModel::CreatedAtRole).toString(),
+            QStringLiteral("2024-03-05T14:07:09.123456"));
+  EXPECT_TRUE(model->index(0).data(JournalListModel::TagsRole).toStringList().isEmpty());
+  EXPECT_EQ(model->index(1).data(JournalListModel::TagsRole).toStringList(),
+            (QStringList{QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("a")}));
+}
+
+TEST_F(HomeScreenTest, CreateRefusesEmptyTitleAndKeepsSpaces) {
+  HomeScreen* home = start();
+  QTest::mouseClick(home->findChild<QToolButton*>(QStringLiteral("addJournalButton")), Qt::LeftButton);
+  auto* dialog = findDialog<ModalDialog>(QStringLiteral("createDialog"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->isClosable());
+  auto* create = dialog->findChild<QPushButton*>(QStringLiteral("createButton"));
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("titleField"));
+  EXPECT_EQ(dialog->focusWidget(), field);
+
+  // Empty: nothing written, dialog stays.
+  QTest::mouseClick(create, Qt::LeftButton);
+  QTest::qWait(50);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(db_.sync([](data::Database& d) { return data::getAllJournals(d).size(); }), 0u);
+
+  // Escape does not close it.
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_TRUE(dialog->isVisible());
+
+  QTest::keyClicks(field, QStringLiteral("   "));
+  ASSERT_TRUE(reloaded(home, [&] { QTest::mouseClick(create, Qt::LeftButton); }));
+  EXPECT_EQ(findDialog<ModalDialog>(QStringLiteral("createDialog")), nullptr);
+  auto rows = db_.sync([](data::Database& d) { return data::getAllJournals(d); });
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["game_title"], "   ");
+  EXPECT_EQ(rows[0]["tags"], "");
+  EXPECT_EQ(titles(home), QStringList{QStringLiteral("   ")});
+}
+
+TEST_F(HomeScreenTest, CreateErrorKeepsDialogOpen) {
+  HomeScreen* home = start();
+  db_.sync([](data::Database& d) {
+    sqlite3_exec(d.handle(), "DROP TABLE Journals", nullptr, nullptr, nullptr);
+    return 0;
+  });
+  home->_showAddJournalDialog();
+  auto* dialog = findDialog<ModalDialog>(QStringLiteral("createDialog"));
+  ASSERT_NE(dialog, nullptr);
+  QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("titleField")), QStringLiteral("Trip"));
+  ::testing::internal::CaptureStderr();
+  auto* create = dialog->findChild<QPushButton*>(QStringLiteral("createButton"));
+  QTest::mouseClick(create, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return create->isEnabled(); }));
+  const std::string console = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(console.find("Error creating journal: no such table: Journals"), std::string::npos) << console;
+  EXPECT_TRUE(dialog->isVisible());
+  closeDialog(dialog);
+}
+
+TEST_F(HomeScreenTest, RenameWritesOnlyARealChange) {
+  db_.sync([](data::Database& d) { return data::insertJournal(d, journal("Trip", "2024-01-01T10:00:00.000")); });
+  HomeScreen* home = start();
+  const data::Record record = home->journalModel()->journal(0);
+
+  struct Case {
+    QString typed;
+    QString stored;
+  } cases[] = {{QStringLiteral("   "), QStringLiteral("Trip")},
+               {QStringLiteral("  Trip "), QStringLiteral("Trip")},
+               {QStringLiteral("  Holiday  "), QStringLiteral("Holiday")}};
+  for (const Case& c : cases) {
+    home->_showRenameJournalDialog(home->journalModel()->journal(0));
+    auto* dialog = findDialog<ModalDialog>(QStringLiteral("renameDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("titleField"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("New topic name"));
+    field->setText(c.typed);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return findDialog<ModalDialog>(QStringLiteral("renameDialog")) == nullptr; }));
+    DatabaseHelper::instance().waitForIdle();
+    auto rows = db_.sync([](data::Database& d) { return data::getAllJournals(d); });
+    EXPECT_EQ(QString::fromStdString(rows[0]["game_title"].get<std::string>()), c.stored) << c.typed.toStdString();
+  }
+  ASSERT_TRUE(waitUntil([&] { return titles(home) == QStringList{QStringLiteral("Holiday")}; }));
+}
+
+TEST_F(HomeScreenTest, DeleteRemovesJournalAndChildren) {
+  const qint64 id = db_.sync([](data::Database& d) {
+    const int64_t jid = data::insertJournal(d, journal("Trip", "2024-01-01T10:00:00.000"));
+    data::insertJournal(d, journal("Keep", "2024-01-02T10:00:00.000"));
+    data::Record entry = data::Record::object();
+    entry["journal_id"] = jid;
+    entry["title"] = "Day 1";
+    entry["content"] = "[]";
+    entry["created_at"] = "2024-01-01T11:00:00.000";
+    data::insertEntry(d, entry);
+    data::Record task = data::Record::object();
+    task["journal_id"] = jid;
+    task["description"] = "Pack";
+    task["created_at"] = "2024-01-01T11:00:00.000";
+    data::insertTask(d, task);
+    return jid;
+  });
+  HomeScreen* home = start();
+  home->_confirmDeleteJournal(home->journalModel()->journal(1));
+  auto* dialog = findDialog<ModalDialog>(QStringLiteral("deleteDialog"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("deleteText"))->text(),
+            QStringLiteral("Are you sure you want to delete \"Trip\"? This action cannot be undone and "
+                           "will delete all entries and tasks associated with this topic."));
+  ASSERT_TRUE(reloaded(home, [&] {
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("deleteButton")), Qt::LeftButton);
+  }));
+  EXPECT_EQ(titles(home), QStringList{QStringLiteral("Keep")});
+  EXPECT_EQ(db_.sync([id](data::Database& d) {
+              return data::getEntriesForJournal(d, id).size() + data::getTasksForJournal(d, id).size();
+            }),
+            0u);
+}
+
+TEST_F(HomeScreenTest, OptionsMenuRowsInOrder) {
+  db_.sync([](data::Database& d) { return data::insertJournal(d, journal("Trip", "2024-01-01T10:00:00.000")); });
+  HomeScreen* home = start();
+  home->_showJournalOptions(home->journalModel()->journal(0), QPoint(100, 100));
+  auto* menu = home->findChild<QMenu*>(QStringLiteral("journalOptions"));
+  ASSERT_NE(menu, nullptr);
+  QStringList rows;
+  for (QAction* a : menu->actions()) rows << a->text();
+  EXPECT_EQ(rows.last(), QStringLiteral("Delete Topic"));
+  EXPECT_TRUE(rows.contains(QStringLiteral("Rename Topic")));
+  menu->close();
+}
+
+TEST_F(HomeScreenTest, UnreadableDatabaseShowsErrorAndKeepsFile) {
+  QDir().mkpath(db_.folder() + QStringLiteral("/databases"));
+  QFile file(db_.path());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(4096, 'x'));
+  file.close();
+  HomeScreen* home = start();
+  EXPECT_EQ(home->listState(), HomeScreen::ListState::Error);
+  EXPECT_TRUE(home->listMessage().startsWith(QStringLiteral("Error: "))) << home->listMessage().toStdString();
+  QFile check(db_.path());
+  ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+  EXPECT_EQ(check.readAll(), QByteArray(4096, 'x'));
+}
+
+}  // namespace
