@@ -6,19 +6,14 @@
 #include <QTimer>
 #include <QWidget>
 
-#if __has_include("core/change_notifier.h")
 #include "core/change_notifier.h"
-#define TALLOWMERE_HAS_NOTIFIER 1
-#endif
 
 namespace tallowmere {
 
 void installEventLoopDeferral() {
-#ifdef TALLOWMERE_HAS_NOTIFIER
   setDeferFunction([](std::function<void()> fn) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
   });
-#endif
 }
 
 void runAfterFrame(QWidget* widget, std::function<void()> fn) {
