@@ -5,6 +5,7 @@
 #include "app/journal_list.h"
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/modal_dialog.h"
+#include "app/widgets/tag_selector.h"
 #include "core/data/journal_store.h"
 #include "core/data/tags_text.h"
 #include "core/data/time_text.h"
@@ -307,6 +308,7 @@ void HomeScreen::_showJournalOptions(const data::Record& journal, const QPoint& 
     return row;
   };
   addRow(QStringLiteral("Rename Topic"), &HomeScreen::_showRenameJournalDialog);
+  addRow(QStringLiteral("Edit Tags"), &HomeScreen::_showEditTagsDialog);
   QAction* remove = addRow(QStringLiteral("Delete Topic"), &HomeScreen::_confirmDeleteJournal);
   remove->setProperty("destructive", true);
   remove->setIcon(trashIcon(QColor(0xEF, 0x53, 0x50)));
@@ -385,7 +387,26 @@ void HomeScreen::_confirmDeleteJournal(const data::Record& journal) {
   dialog->openModal();
 }
 
+static QStringList toQStringList(const std::vector<std::string>& names) {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(names.size()));
+  for (const std::string& name : names) out << QString::fromStdString(name);
+  return out;
+}
+
 void HomeScreen::_showAddJournalDialog() {
+  // The known tag names come first; the dialog opens only when they arrive.
+  whenDone(this, DatabaseHelper::instance().getAllTags(),
+           [this](const Outcome<std::vector<std::string>>& outcome) {
+             if (!outcome.ok()) {
+               logDiagnostic("Error loading tags: ", outcome.error.toStdString());
+               return;
+             }
+             openAddJournalDialog(toQStringList(*outcome.value));
+           });
+}
+
+void HomeScreen::openAddJournalDialog(const QStringList& knownTags) {
   auto* dialog = new ModalDialog(this, QStringLiteral("Create New Journal"), false);
   dialog->setObjectName(QStringLiteral("createDialog"));
   auto* scroll = new QScrollArea(dialog);
@@ -399,12 +420,18 @@ void HomeScreen::_showAddJournalDialog() {
   field->setObjectName(QStringLiteral("titleField"));
   field->setPlaceholderText(QStringLiteral("Topic Title"));
   bodyLayout->addWidget(field);
+  auto tagsText = std::make_shared<QString>();
+  bodyLayout->addSpacing(16);
+  bodyLayout->addWidget(new QLabel(QStringLiteral("Select game tags (or add new):"), body));
+  auto* selector = new TagSelector(
+      knownTags, {}, [tagsText](const QStringList& names) { *tagsText = names.join(QStringLiteral(", ")); },
+      QStringLiteral("Add a tag"), body);
+  bodyLayout->addWidget(selector);
   bodyLayout->addStretch(1);
   scroll->setWidget(body);
-  scroll->setMinimumSize(420, 120);
+  scroll->setMinimumSize(460, 280);
   dialog->content()->addWidget(scroll);
 
-  auto tagsText = std::make_shared<QString>();
   auto* cancel = dialog->addButton(QStringLiteral("Cancel"));
   auto* create = dialog->addButton(QStringLiteral("Create"), true);
   create->setObjectName(QStringLiteral("createButton"));
@@ -431,6 +458,62 @@ void HomeScreen::_showAddJournalDialog() {
   });
   dialog->openModal();
   field->setFocus();
+}
+
+void HomeScreen::_showEditTagsDialog(const data::Record& journal) {
+  const qint64 id = idOf(journal);
+  const QString stored = textField(journal, "tags");
+  auto tagsText = std::make_shared<QString>(stored);
+  QStringList initial;
+  for (const std::string& name : data::splitTags(stored.toStdString())) initial << QString::fromStdString(name);
+
+  auto* dialog = new ModalDialog(this, QStringLiteral("Edit Tags"), true);
+  dialog->setObjectName(QStringLiteral("editTagsDialog"));
+  // Known names are requested as the content is built; until they arrive
+  // the selector offers none.
+  auto* selector = new TagSelector(
+      {}, initial, [tagsText](const QStringList& names) { *tagsText = names.join(QStringLiteral(", ")); },
+      QStringLiteral("Add a tag"), dialog);
+  selector->setMinimumWidth(420);
+  dialog->content()->addWidget(selector);
+  dialog->content()->addStretch(1);
+  QPointer<TagSelector> selectorGuard(selector);
+  whenDone(dialog, DatabaseHelper::instance().getAllTags(),
+           [selectorGuard](const Outcome<std::vector<std::string>>& outcome) {
+             if (!outcome.ok()) {
+               logDiagnostic("Error loading tags: ", outcome.error.toStdString());
+               return;
+             }
+             if (selectorGuard) selectorGuard->setAvailableTags(toQStringList(*outcome.value));
+           });
+
+  auto* cancel = dialog->addButton(QStringLiteral("Cancel"));
+  auto* save = dialog->addButton(QStringLiteral("Save"), true);
+  save->setObjectName(QStringLiteral("saveButton"));
+  connect(cancel, &QPushButton::clicked, dialog, [dialog] { closeDialog(dialog); });
+  QPointer<ModalDialog> guard(dialog);
+  connect(save, &QPushButton::clicked, dialog, [this, dialog, guard, save, tagsText, stored, id] {
+    const QString text = tagsText->trimmed();
+    if (text == stored) {
+      closeDialog(dialog);
+      return;
+    }
+    save->setEnabled(false);
+    auto future = DatabaseHelper::instance().run([id, tags = text.toStdString()](data::Database& db) {
+      return data::updateJournalTags(db, id, tags);
+    });
+    whenDone(this, future, [this, guard, save](const Outcome<int64_t>& outcome) {
+      if (!outcome.ok()) {
+        logDiagnostic("Error updating tags: ", outcome.error.toStdString());
+        if (guard) save->setEnabled(true);
+        return;
+      }
+      if (guard) closeDialog(guard);
+      _refreshData();
+    });
+  });
+  dialog->openModal();
+  selector->inputField()->setFocus();
 }
 
 }  // namespace tallowmere

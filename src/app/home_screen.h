@@ -39,6 +39,7 @@ class APP_EXPORT HomeScreen : public QWidget {
   void _showRenameJournalDialog(const data::Record& journal);
   void _confirmDeleteJournal(const data::Record& journal);
   void _showAddJournalDialog();
+  void _showEditTagsDialog(const data::Record& journal);
 
  signals:
   // Emitted after every completed journal-list load (tests wait on it).
@@ -49,6 +50,7 @@ class APP_EXPORT HomeScreen : public QWidget {
   QWidget* buildRightArea();
   void showJournals(const data::Records& journals);
   void showError(const QString& message);
+  void openAddJournalDialog(const QStringList& knownTags);
 
   QFuture<data::Records> _journalsFuture;
   quint64 loadSerial_ = 0;
