@@ -236,6 +236,7 @@ QWidget* HomeScreen::buildRightArea() {
   list_->setLayoutMode(QListView::Batched);
   list_->setBatchSize(200);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setSpacing(0);
