@@ -1,6 +1,7 @@
 #include "app/widgets/modal_dialog.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -23,13 +24,24 @@ ModalDialog::ModalDialog(QWidget* parent, const QString& title, bool closable)
   font.setBold(true);
   heading->setFont(font);
   heading->setTextFormat(Qt::PlainText);
-  layout->addWidget(heading);
+  auto* titleRow = new QHBoxLayout();
+  titleRow->setSpacing(8);
+  titleIcon_ = new QLabel(this);
+  titleIcon_->hide();
+  titleRow->addWidget(titleIcon_);
+  titleRow->addWidget(heading, 1);
+  layout->addLayout(titleRow);
   content_ = new QVBoxLayout();
   content_->setSpacing(8);
   layout->addLayout(content_, 1);
   buttons_ = new QDialogButtonBox(this);
   layout->addWidget(buttons_);
   if (!closable) setWindowFlag(Qt::WindowCloseButtonHint, false);
+}
+
+void ModalDialog::setTitleIcon(const QPixmap& pixmap) {
+  titleIcon_->setPixmap(pixmap);
+  titleIcon_->setVisible(!pixmap.isNull());
 }
 
 QPushButton* ModalDialog::addButton(const QString& text, bool primary) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QDialogButtonBox;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -19,6 +20,8 @@ class APP_EXPORT ModalDialog : public QDialog {
   ModalDialog(QWidget* parent, const QString& title, bool closable);
 
   QVBoxLayout* content() const { return content_; }
+  // An icon before the title.
+  void setTitleIcon(const QPixmap& pixmap);
   QPushButton* addButton(const QString& text, bool primary = false);
   bool isClosable() const { return closable_; }
   // Opens the dialog window-modally without a nested event loop.
@@ -31,6 +34,7 @@ class APP_EXPORT ModalDialog : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QLabel* titleIcon_;
   QVBoxLayout* content_;
   QDialogButtonBox* buttons_;
   bool closable_;
