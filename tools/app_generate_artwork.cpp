@@ -427,7 +427,8 @@ void draw(QPainter& p, int frame) {
 
 }  // namespace orc
 
-QImage strip(const std::function<void(QPainter&, int)>& draw) {
+// Figures are drawn about 82 tall with their feet at y 95, then scaled.
+QImage strip(const std::function<void(QPainter&, int)>& draw, double scale) {
   QImage image(kFrames * kFrameSize, kFrameSize, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   for (int i = 0; i < kFrames; ++i) {
@@ -435,6 +436,11 @@ QImage strip(const std::function<void(QPainter&, int)>& draw) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(i * kFrameSize, 0, kFrameSize, kFrameSize);
     p.translate(i * kFrameSize, 0);
+    // The scene puts the agility and mana bars at y 137 of the doubled frame,
+    // so the figure stands in the top two thirds: feet at y 66.
+    p.translate(50, 66);
+    p.scale(scale, scale);
+    p.translate(-50, -95);
     draw(p, i);
   }
   return image;
@@ -555,9 +561,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/images");
-  bool ok =
-      save(strip(soldier::draw), out + QStringLiteral("/characters/soldier/Soldier-Idle.png"));
-  ok = save(strip(orc::draw), out + QStringLiteral("/characters/orc/Orc-Idle.png")) && ok;
+  bool ok = save(strip(soldier::draw, 0.76),
+                 out + QStringLiteral("/characters/soldier/Soldier-Idle.png"));
+  ok = save(strip(orc::draw, 0.8), out + QStringLiteral("/characters/orc/Orc-Idle.png")) && ok;
   ok = save(logo(), out + QStringLiteral("/tallowmere-logo.png")) && ok;
   return ok ? 0 : 1;
 }
