@@ -185,6 +185,7 @@ Document Document::fromJson(Json operations) {
   auto& items = operations.get_ref<Json::array_t&>();
   if (items.empty()) throw DocumentError("the list of operations is empty");
   DocumentBuilder builder;
+  builder.reserve(items.size() + 1);
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto fail = [i](const std::string& what) {
       throw DocumentError("operation at index " + std::to_string(i) + " " + what, i);
@@ -274,6 +275,31 @@ void Document::insertText(std::size_t position, std::string_view text) {
   op.text_ = utf::toValidUtf8(text);
   if (op.text_.empty()) return;
   op.length_ = utf::utf16Length(op.text_);
+  // Typing into unformatted text needs no new operation: grow the run in place
+  // rather than splitting and joining again.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < ops_.size() && position < length_; ++i) {
+    Operation& run = ops_[i];
+    if (position >= start + run.length_) {
+      start += run.length_;
+      continue;
+    }
+    Operation* plain = nullptr;
+    std::size_t at = 0;
+    if (!run.isEmbed() && run.attributes_.is_null()) {
+      plain = &run;
+      at = utf::byteOffsetOfUtf16(run.text_, position - start);
+    } else if (position == start && i > 0 && !ops_[i - 1].isEmbed() &&
+               ops_[i - 1].attributes_.is_null()) {
+      plain = &ops_[i - 1];
+      at = plain->text_.size();
+    }
+    if (plain == nullptr) break;
+    plain->text_.insert(at, op.text_);
+    plain->length_ += op.length_;
+    length_ += op.length_;
+    return;
+  }
   insertOperation(position, std::move(op));
 }
 

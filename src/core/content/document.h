@@ -65,6 +65,9 @@ class DocumentBuilder {
 
   Document build();
 
+  // Room for this many more operations.
+  void reserve(std::size_t operations) { ops_.reserve(ops_.size() + operations); }
+
  private:
   std::vector<Operation> ops_;
   std::size_t length_ = 0;

@@ -100,7 +100,12 @@ class Builder {
       error_ = "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
       return false;
     }
-    stack_.push_back(Frame{place(Json(type)), nullptr});
+    Json* value = place(Json(type));
+    if (type == Json::value_t::object) {
+      // Operations hold two keys: one allocation instead of two.
+      static_cast<ObjectItems&>(*value->get_ptr<Object*>()).reserve(2);
+    }
+    stack_.push_back(Frame{value, nullptr});
     return true;
   }
 
