@@ -121,7 +121,9 @@ void ChangeNotifier::notify(const std::shared_ptr<State>& stateRef) {
   // Listeners added during this round are appended past `count`.
   const std::size_t count = state->entries.size();
   for (std::size_t i = 0; i < count && !state->destroyed; ++i) {
-    std::shared_ptr<Entry> entry = state->entries[i];
+    // Entries are not erased while a round runs, and each lives in its own
+    // allocation, so the pointer survives listeners added meanwhile.
+    Entry* entry = state->entries[i].get();
     if (!entry->removed && entry->fn) entry->fn();
   }
 }

@@ -47,6 +47,7 @@ class ManualDeferQueue {
   std::deque<std::function<void()>> calls_;
 };
 
+// Never 0, so 0 can mean "no listener".
 using ListenerToken = std::uint64_t;
 
 // Base of change-notifying models. Single-threaded (the UI thread).

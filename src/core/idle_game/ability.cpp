@@ -33,10 +33,6 @@ bool Ability::use(AbilityTarget& user, AbilityTarget* target) {
   return true;
 }
 
-void Ability::update(double dt) {
-  if (currentCooldown > 0) currentCooldown = std::max(currentCooldown - dt, 0.0);
-}
-
 nlohmann::ordered_json Ability::toJson() const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   j["type"] = className();

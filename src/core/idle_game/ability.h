@@ -27,8 +27,11 @@ class Ability {
   // Starts the cooldown and executes; false (and no change) while cooling.
   bool use(AbilityTarget& user, AbilityTarget* target);
   virtual void execute(AbilityTarget& user, AbilityTarget* target) = 0;
-  // Ticks the cooldown down to 0, never below.
-  void update(double dt);
+  // Ticks the cooldown down to 0, never below. Inline: runs every frame.
+  void update(double dt) {
+    if (currentCooldown > 0)
+      currentCooldown = currentCooldown - dt < 0 ? 0.0 : currentCooldown - dt;
+  }
 
   virtual AbilityKind kind() const = 0;
   // "NormalAttack", "SpellAttack", "HealAbility" or "BlockAbility": the save's "type".
