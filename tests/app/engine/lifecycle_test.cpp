@@ -176,10 +176,10 @@ TEST(ComponentLifecycle, AddThenRemoveInTheSameFrameNeverShowsTheChild) {
 }
 
 TEST(ComponentLifecycle, ChildrenDrawInTheOrderAddedWithPositionsRelativeToTheParent) {
+  Log log;  // outlives the game: probes log their destruction
   Game game;
   game.setSize({40, 40});
   // Loaded out of order: the first child finishes loading last.
-  Log log;
   auto* late = game.add(std::make_unique<Probe>("late", log, /*deferred=*/true));
   late->setPosition({0, 0});
   auto* group = game.add(std::make_unique<Component>(QPointF(10, 10)));
