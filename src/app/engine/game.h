@@ -30,11 +30,13 @@ class APP_EXPORT Game : public Component {
   // this first and add their own per-frame logic after it.
   void update(double dt) override;
 
-  // Runs the queued lifecycle steps (also part of update).
-  void processLifecycle();
-
   // Owner for timers and queued calls that must die with the game.
   QObject* lifetimeContext() { return &_lifetime; }
+
+ protected:
+  // Runs the queued lifecycle steps; update does this first. Never call it
+  // while the tree is being updated or drawn: it may destroy components.
+  void processLifecycle();
 
  private:
   friend class Component;
