@@ -35,6 +35,17 @@ void BM_UpdateFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_UpdateFrame)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same frame with the deferred call dropped instead of run: the rules
+// and the creation of the deferred call, without the listeners' round.
+void BM_UpdateFrameDeferralDropped(benchmark::State& st) {
+  setDeferFunction([](std::function<void()>) {});
+  auto game = runningGame();
+  for (auto _ : st) game->update(kFrame);
+  benchmark::DoNotOptimize(game->souls());
+  setDeferFunction({});
+}
+BENCHMARK(BM_UpdateFrameDeferralDropped)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // 24 hours of game time at 60 frames per second in one run.
 void BM_SimulateDay(benchmark::State& st) {
   ManualDeferQueue queue;
