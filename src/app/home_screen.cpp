@@ -2,6 +2,7 @@
 
 #include "app/async.h"
 #include "app/data/database_helper.h"
+#include "app/idle_game/idle_game_widget.h"
 #include "app/journal_list.h"
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/modal_dialog.h"
@@ -10,6 +11,7 @@
 #include "core/data/tags_text.h"
 #include "core/data/time_text.h"
 #include "core/diagnostics.h"
+#include "core/idle_game/game_state.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -134,10 +136,60 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   layout->addWidget(buildLeftColumn());
   layout->addWidget(divider(Qt::Vertical, this));
   layout->addWidget(buildRightArea(), 1);
+  _loadGameState();
   _refreshData();
 }
 
-HomeScreen::~HomeScreen() = default;
+HomeScreen::~HomeScreen() {
+  if (_gameState) {
+    _gameState->removeListener(saveListener_);
+    _saveGameState();  // queued on the store; not waited for here
+  }
+  // The panel and its scene hold references to the model: they go first.
+  delete gamePanel_;
+  gamePanel_ = nullptr;
+}
+
+void HomeScreen::_loadGameState() {
+  whenDone(this, DatabaseHelper::instance().getIdleGameState(),
+           [this](const Outcome<std::optional<data::Record>>& outcome) {
+             if (!outcome.ok()) {
+               // No model: the game area keeps its indicator for this run.
+               logDiagnostic("Error loading game: ", outcome.error.toStdString());
+               return;
+             }
+             const std::optional<data::Record>& row = *outcome.value;
+             std::unique_ptr<IdleGameState> model;
+             if (row && row->contains("game_state") && (*row)["game_state"].is_string()) {
+               // An unreadable save silently starts a new game; the next save
+               // replaces it.
+               const auto json = nlohmann::json::parse((*row)["game_state"].get<std::string>(), nullptr, false);
+               if (json.is_object()) {
+                 try {
+                   model = IdleGameState::fromJson(json);
+                 } catch (const std::exception&) {
+                   model.reset();
+                 }
+               }
+             }
+             if (!model) model = std::make_unique<IdleGameState>();
+             _gameState = std::move(model);
+             saveListener_ = _gameState->addListener([this] { _saveGameState(); });
+             _gameLoaded = true;
+             delete gameBusy_;
+             gameBusy_ = nullptr;
+             gamePanel_ = new IdleGameWidget(*_gameState, gameArea_->parentWidget());
+             gameArea_->addWidget(gamePanel_);
+             emit gameLoaded();
+           });
+}
+
+void HomeScreen::_saveGameState() {
+  if (!_gameState) return;
+  data::Record record = data::Record::object();
+  record["game_state"] = _gameState->toJson().dump();
+  DatabaseHelper::instance().saveIdleGameState(record);
+}
 
 QWidget* HomeScreen::buildLeftColumn() {
   auto* column = new QWidget(this);
@@ -168,7 +220,8 @@ QWidget* HomeScreen::buildLeftColumn() {
   gameArea->setObjectName(QStringLiteral("gameArea"));
   gameArea_ = new QVBoxLayout(gameArea);
   gameArea_->setContentsMargins(0, 0, 0, 0);
-  gameArea_->addWidget(new BusyIndicator(gameArea), 0, Qt::AlignCenter);
+  gameBusy_ = new BusyIndicator(gameArea);
+  gameArea_->addWidget(gameBusy_, 0, Qt::AlignCenter);
   layout->addWidget(gameArea, 1);
   return column;
 }

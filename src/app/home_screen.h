@@ -1,11 +1,14 @@
 #pragma once
 
 #include "app/app_export.h"
+#include "core/change_notifier.h"
 #include "core/data/records.h"
 
 #include <QFuture>
 #include <QPoint>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QListView;
@@ -16,6 +19,8 @@ class QVBoxLayout;
 namespace tallowmere {
 
 class BusyIndicator;
+class IdleGameState;
+class IdleGameWidget;
 class JournalItemDelegate;
 class JournalListModel;
 
@@ -33,17 +38,24 @@ class APP_EXPORT HomeScreen : public QWidget {
   QString listMessage() const;
   QListView* journalList() const { return list_; }
   JournalListModel* journalModel() const { return model_; }
+  // The one game model, once loaded or created; null before.
+  IdleGameState* gameState() const { return _gameState.get(); }
+  IdleGameWidget* gamePanel() const { return gamePanel_; }
 
   void _refreshData();
   void _showJournalOptions(const data::Record& journal, const QPoint& globalPos);
   void _showRenameJournalDialog(const data::Record& journal);
   void _confirmDeleteJournal(const data::Record& journal);
   void _showAddJournalDialog();
+  void _loadGameState();
+  void _saveGameState();
   void _showEditTagsDialog(const data::Record& journal);
 
  signals:
   // Emitted after every completed journal-list load (tests wait on it).
   void journalsLoaded();
+  // Emitted when the game model is ready and its panel shown.
+  void gameLoaded();
 
  private:
   QWidget* buildLeftColumn();
@@ -53,6 +65,11 @@ class APP_EXPORT HomeScreen : public QWidget {
   void openAddJournalDialog(const QStringList& knownTags);
 
   QFuture<data::Records> _journalsFuture;
+  std::unique_ptr<IdleGameState> _gameState;
+  bool _gameLoaded = false;
+  ListenerToken saveListener_ = 0;
+  IdleGameWidget* gamePanel_ = nullptr;
+  BusyIndicator* gameBusy_ = nullptr;
   quint64 loadSerial_ = 0;
 
   QVBoxLayout* gameArea_ = nullptr;

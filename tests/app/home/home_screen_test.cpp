@@ -90,8 +90,8 @@ TEST_F(HomeScreenTest, NewestFirstAndDuplicateChips) {
 TEST_F(HomeScreenTest, CreateRefusesEmptyTitleAndKeepsSpaces) {
   HomeScreen* home = start();
   QTest::mouseClick(home->findChild<QToolButton*>(QStringLiteral("addJournalButton")), Qt::LeftButton);
-  auto* dialog = findDialog<ModalDialog>(QStringLiteral("createDialog"));
-  ASSERT_NE(dialog, nullptr);
+  ModalDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = findDialog<ModalDialog>(QStringLiteral("createDialog"))); }));
   EXPECT_FALSE(dialog->isClosable());
   auto* create = dialog->findChild<QPushButton*>(QStringLiteral("createButton"));
   auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("titleField"));
@@ -120,19 +120,21 @@ TEST_F(HomeScreenTest, CreateRefusesEmptyTitleAndKeepsSpaces) {
 TEST_F(HomeScreenTest, CreateErrorKeepsDialogOpen) {
   HomeScreen* home = start();
   db_.sync([](data::Database& d) {
-    sqlite3_exec(d.handle(), "DROP TABLE Journals", nullptr, nullptr, nullptr);
+    sqlite3_exec(d.handle(),
+                 "CREATE TRIGGER refuse BEFORE INSERT ON Journals BEGIN SELECT RAISE(ABORT, 'disk says no'); END;",
+                 nullptr, nullptr, nullptr);
     return 0;
   });
   home->_showAddJournalDialog();
-  auto* dialog = findDialog<ModalDialog>(QStringLiteral("createDialog"));
-  ASSERT_NE(dialog, nullptr);
+  ModalDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = findDialog<ModalDialog>(QStringLiteral("createDialog"))); }));
   QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("titleField")), QStringLiteral("Trip"));
   ::testing::internal::CaptureStderr();
   auto* create = dialog->findChild<QPushButton*>(QStringLiteral("createButton"));
   QTest::mouseClick(create, Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return create->isEnabled(); }));
   const std::string console = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(console.find("Error creating journal: no such table: Journals"), std::string::npos) << console;
+  EXPECT_NE(console.find("Error creating journal: disk says no"), std::string::npos) << console;
   EXPECT_TRUE(dialog->isVisible());
   closeDialog(dialog);
 }
