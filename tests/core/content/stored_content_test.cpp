@@ -94,6 +94,19 @@ TEST(LoadDocumentTest, HostileContentOpensAsPlainText) {
   }
 }
 
+TEST(LoadDocumentTest, AMegabyteOfText) {
+  const std::string words(1 << 20, 'w');
+  const LoadedDocument plain = loadDocument(words);
+  EXPECT_TRUE(plain.consoleLine);
+  EXPECT_EQ(plain.document.length(), words.size() + 1);
+
+  const std::string stored = R"([{"insert":")" + words + R"(\n"}])";
+  const LoadedDocument loaded = loadDocument(stored);
+  EXPECT_FALSE(loaded.consoleLine);
+  EXPECT_EQ(loaded.document.serialize(), stored);
+  EXPECT_EQ(plainTextFromContent(stored), words);
+}
+
 TEST(LoadDocumentTest, InvalidUtf8ContentLoadsWithReplacementCharacters) {
   const std::string content = "caf\xE9 \xF0\x9F\x98 ok";  // Latin-1 é, a cut-off emoji
   const LoadedDocument loaded = loadDocument(content);
