@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
+#include <QUnhandledException>
 #include <QString>
 
 #include <exception>
@@ -43,6 +44,17 @@ Outcome<T> outcomeOf(const QFuture<T>& future) {
       outcome.value = std::monostate{};
     } else {
       outcome.value = future.result();
+    }
+  } catch (const QUnhandledException& e) {
+    // An error thrown inside QtConcurrent::run arrives wrapped.
+    outcome.error = QStringLiteral("Unknown error");
+    if (e.exception()) {
+      try {
+        std::rethrow_exception(e.exception());
+      } catch (const std::exception& inner) {
+        outcome.error = QString::fromUtf8(inner.what());
+      } catch (...) {
+      }
     }
   } catch (const std::exception& e) {
     outcome.error = QString::fromUtf8(e.what());

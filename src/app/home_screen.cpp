@@ -2,11 +2,16 @@
 
 #include "app/async.h"
 #include "app/data/database_helper.h"
+#include "app/exchange_files.h"
+#include "app/main.h"
+#include "app/platform/platform_services.h"
+#include "app/widgets/icons.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/journal_list.h"
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/modal_dialog.h"
 #include "app/widgets/tag_selector.h"
+#include "core/data/exchange.h"
 #include "core/data/journal_store.h"
 #include "core/data/tags_text.h"
 #include "core/data/time_text.h"
@@ -14,6 +19,8 @@
 #include "core/idle_game/game_state.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDateTime>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -89,6 +96,13 @@ QIcon trashIcon(const QColor& color) {
   return QIcon(pixmap);
 }
 
+QStringList toQStringList(const std::vector<std::string>& names) {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(names.size()));
+  for (const std::string& name : names) out << QString::fromStdString(name);
+  return out;
+}
+
 // A menu that draws actions flagged "destructive" in red.
 class OptionsMenu : public QMenu {
  public:
@@ -148,6 +162,129 @@ HomeScreen::~HomeScreen() {
   // The panel and its scene hold references to the model: they go first.
   delete gamePanel_;
   gamePanel_ = nullptr;
+}
+
+void HomeScreen::showMessage(const QString& text) { MyApp::showMessage(this, text); }
+
+void HomeScreen::_exportSingleJournal(const data::Record& journal) {
+  auto future = DatabaseHelper::instance().run(
+      [journal](data::Database& db) { return data::exportJournal(db, journal); });
+  whenDone(this, future, [this, journal](const Outcome<std::string>& outcome) {
+    if (!outcome.ok()) {
+      showMessage(QStringLiteral("Export failed: ") + outcome.error);
+      return;
+    }
+    auto it = journal.find("game_title");
+    const QString title = it != journal.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                                 : QString();
+    const bool absent = it == journal.end() || !it->is_string();
+    const QString name = singleExportFileName(absent ? nullptr : &title, QDateTime::currentMSecsSinceEpoch());
+    const std::string text = *outcome.value;
+    whenDone(this, PlatformServices::instance().fileDialogs().saveFile(QStringLiteral("Save Exported Journal"), name),
+             [this, text](const Outcome<std::optional<QString>>& chosen) {
+               if (!chosen.ok() || !*chosen.value) {
+                 showMessage(QStringLiteral("Export cancelled."));
+                 return;
+               }
+               const QString path = **chosen.value;
+               whenDone(this, writeFileText(path, text), [this, path](const Outcome<void>& written) {
+                 showMessage(written.ok() ? QStringLiteral("Exported to ") + path
+                                          : QStringLiteral("Export failed: ") + written.error);
+               });
+             });
+  });
+}
+
+void HomeScreen::_exportJournalsByTagDialog() {
+  whenDone(this, DatabaseHelper::instance().getAllTags(),
+           [this](const Outcome<std::vector<std::string>>& outcome) {
+             if (!outcome.ok()) {
+               logDiagnostic("Error loading tags: ", outcome.error.toStdString());
+               return;
+             }
+             openExportByTagDialog(toQStringList(*outcome.value));
+           });
+}
+
+void HomeScreen::openExportByTagDialog(const QStringList& tags) {
+  auto* dialog = new ModalDialog(this, QStringLiteral("Export Journals by Tag"), true);
+  dialog->setObjectName(QStringLiteral("exportByTagDialog"));
+  auto* choice = new QComboBox(dialog);
+  choice->setObjectName(QStringLiteral("tagChoice"));
+  choice->addItems(tags);
+  choice->setPlaceholderText(QStringLiteral("Select a tag"));
+  choice->setCurrentIndex(-1);
+  choice->setMinimumWidth(320);
+  dialog->content()->addWidget(choice);
+  auto* cancel = dialog->addButton(QStringLiteral("Cancel"));
+  auto* exportButton = dialog->addButton(QStringLiteral("Export"), true);
+  exportButton->setObjectName(QStringLiteral("exportButton"));
+  connect(cancel, &QPushButton::clicked, dialog, [dialog] { closeDialog(dialog); });
+  QPointer<ModalDialog> guard(dialog);
+  connect(exportButton, &QPushButton::clicked, dialog, [this, guard, choice, exportButton] {
+    const QString tag = choice->currentIndex() >= 0 ? choice->currentText() : QString();
+    if (tag.isEmpty()) return;
+    exportButton->setEnabled(false);
+    whenDone(this, DatabaseHelper::instance().exportJournalsByTag(tag.toStdString()),
+             [this, guard, tag, exportButton](const Outcome<std::string>& outcome) {
+               auto finish = [this, guard](const QString& message) {
+                 if (guard) closeDialog(guard);
+                 showMessage(message);
+               };
+               if (!outcome.ok()) {
+                 finish(QStringLiteral("Export failed: ") + outcome.error);
+                 return;
+               }
+               if (outcome.value->empty()) {
+                 finish(QStringLiteral("No journals found for that tag."));
+                 return;
+               }
+               const std::string text = *outcome.value;
+               const QString name = tagExportFileName(tag, QDateTime::currentMSecsSinceEpoch());
+               whenDone(this,
+                        PlatformServices::instance().fileDialogs().saveFile(QStringLiteral("Save Exported Journals"),
+                                                                            name),
+                        [this, text, finish](const Outcome<std::optional<QString>>& chosen) {
+                          if (!chosen.ok() || !*chosen.value) {
+                            finish(QStringLiteral("Export cancelled."));
+                            return;
+                          }
+                          const QString path = **chosen.value;
+                          whenDone(this, writeFileText(path, text), [path, finish](const Outcome<void>& written) {
+                            finish(written.ok() ? QStringLiteral("Exported to ") + path
+                                                : QStringLiteral("Export failed: ") + written.error);
+                          });
+                        });
+             });
+  });
+  dialog->openModal();
+  choice->setFocus();
+}
+
+void HomeScreen::_importJournalsDialog() {
+  whenDone(this, PlatformServices::instance().fileDialogs().openFile({QStringLiteral("json")}),
+           [this](const Outcome<std::optional<QString>>& chosen) {
+             if (!chosen.ok() || !*chosen.value || (*chosen.value)->isEmpty()) {
+               showMessage(QStringLiteral("Import cancelled."));
+               return;
+             }
+             const QString path = **chosen.value;
+             whenDone(this, readFileText(path), [this, path](const Outcome<std::string>& read) {
+               if (!read.ok()) {
+                 showMessage(QStringLiteral("Import failed: ") + read.error);
+                 return;
+               }
+               whenDone(this, DatabaseHelper::instance().importJournalsFromJson(*read.value),
+                        [this, path](const Outcome<void>& imported) {
+                          if (!imported.ok()) {
+                            showMessage(QStringLiteral("Import failed: ") + imported.error);
+                            return;
+                          }
+                          _refreshData();
+                          showMessage(QStringLiteral("Import successful from ") + path);
+                        });
+             });
+           });
 }
 
 void HomeScreen::_loadGameState() {
@@ -242,6 +379,26 @@ QWidget* HomeScreen::buildRightArea() {
   title->setFont(titleFont);
   headerLayout->addWidget(title);
   headerLayout->addStretch(1);
+  struct HeaderAction {
+    const char* name;
+    const char* tooltip;
+    const char* icon;
+    void (HomeScreen::*run)();
+  };
+  for (const HeaderAction& action :
+       {HeaderAction{"exportByTagButton", "Export by Tag", icons::kExportByTag, &HomeScreen::_exportJournalsByTagDialog},
+        HeaderAction{"importButton", "Import Journals", icons::kImport, &HomeScreen::_importJournalsDialog}}) {
+    auto* button = new QToolButton(header);
+    button->setObjectName(QString::fromLatin1(action.name));
+    button->setToolTip(QString::fromLatin1(action.tooltip));
+    button->setAccessibleName(QString::fromLatin1(action.tooltip));
+    button->setIcon(icons::icon(action.icon, Qt::white));
+    button->setIconSize(QSize(26, 26));
+    button->setAutoRaise(true);
+    auto run = action.run;
+    connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
+    headerLayout->addWidget(button);
+  }
   addButton_ = new QToolButton(header);
   addButton_->setObjectName(QStringLiteral("addJournalButton"));
   addButton_->setToolTip(QStringLiteral("Add Journal"));
@@ -361,6 +518,7 @@ void HomeScreen::_showJournalOptions(const data::Record& journal, const QPoint& 
     });
     return row;
   };
+  addRow(QStringLiteral("Export Topic"), &HomeScreen::_exportSingleJournal);
   addRow(QStringLiteral("Rename Topic"), &HomeScreen::_showRenameJournalDialog);
   addRow(QStringLiteral("Edit Tags"), &HomeScreen::_showEditTagsDialog);
   QAction* remove = addRow(QStringLiteral("Delete Topic"), &HomeScreen::_confirmDeleteJournal);
@@ -441,12 +599,6 @@ void HomeScreen::_confirmDeleteJournal(const data::Record& journal) {
   dialog->openModal();
 }
 
-static QStringList toQStringList(const std::vector<std::string>& names) {
-  QStringList out;
-  out.reserve(static_cast<qsizetype>(names.size()));
-  for (const std::string& name : names) out << QString::fromStdString(name);
-  return out;
-}
 
 void HomeScreen::_showAddJournalDialog() {
   // The known tag names come first; the dialog opens only when they arrive.

@@ -47,6 +47,9 @@ class APP_EXPORT HomeScreen : public QWidget {
   void _showRenameJournalDialog(const data::Record& journal);
   void _confirmDeleteJournal(const data::Record& journal);
   void _showAddJournalDialog();
+  void _exportSingleJournal(const data::Record& journal);
+  void _exportJournalsByTagDialog();
+  void _importJournalsDialog();
   void _loadGameState();
   void _saveGameState();
   void _showEditTagsDialog(const data::Record& journal);
@@ -63,6 +66,8 @@ class APP_EXPORT HomeScreen : public QWidget {
   void showJournals(const data::Records& journals);
   void showError(const QString& message);
   void openAddJournalDialog(const QStringList& knownTags);
+  void openExportByTagDialog(const QStringList& tags);
+  void showMessage(const QString& text);
 
   QFuture<data::Records> _journalsFuture;
   std::unique_ptr<IdleGameState> _gameState;

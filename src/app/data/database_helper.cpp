@@ -1,5 +1,6 @@
 #include "app/data/database_helper.h"
 
+#include "core/data/exchange.h"
 #include "core/data/journal_store.h"
 
 #include <QDir>
@@ -151,6 +152,15 @@ QFuture<std::optional<data::Record>> DatabaseHelper::getIdleGameState() {
 
 QFuture<qint64> DatabaseHelper::saveIdleGameState(const data::Record& state) {
   return run([state](data::Database& db) -> qint64 { return data::saveIdleGameState(db, state); });
+}
+
+QFuture<std::string> DatabaseHelper::exportJournalsByTag(const std::string& tag) {
+  return run([tag](data::Database& db) { return data::exportJournalsByTag(db, tag); });
+}
+
+QFuture<void> DatabaseHelper::importJournalsFromJson(std::string text) {
+  auto shared = std::make_shared<std::string>(std::move(text));
+  return run([shared](data::Database& db) { data::importJournalsFromJson(db, *shared); });
 }
 
 }  // namespace tallowmere

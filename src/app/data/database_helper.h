@@ -59,6 +59,8 @@ class APP_EXPORT DatabaseHelper {
   QFuture<qint64> updateUserProfile(const data::Record& profile);
   QFuture<std::optional<data::Record>> getIdleGameState();
   QFuture<qint64> saveIdleGameState(const data::Record& state);
+  QFuture<std::string> exportJournalsByTag(const std::string& tag);
+  QFuture<void> importJournalsFromJson(std::string text);
 
   // Blocks until every job issued so far has run. Used when the program
   // ends, so that queued writes (the final game save above all) reach the file.

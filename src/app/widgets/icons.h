@@ -33,11 +33,14 @@ inline constexpr const char* kInformation = "information";
 inline constexpr const char* kSouls = "dots-hexagon";  // a cluster of dots
 inline constexpr const char* kLockOpen = "lock-open-variant";
 inline constexpr const char* kFeedback = "message-alert";
+inline constexpr const char* kExportByTag = "tag-arrow-up";
+inline constexpr const char* kImport = "tray-arrow-down";
 
 inline constexpr const char* kAll[] = {
     kHeart,       kLightningBolt, kShield,      kSpeedometer, kWaterDrop, kDumbbell,
     kHand,        kShieldCross,   kHeadCog,     kMeditation,  kSmile,     kStar,
     kStarOutline, kStars,         kInformation, kSouls,       kLockOpen,  kFeedback,
+    kExportByTag, kImport,
 };
 }  // namespace icons
 
