@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/data/database.h"
 #include "core/data/journal_store.h"
@@ -72,13 +73,13 @@ std::string gameDocument(int64_t frame) {
 void saveLoop(benchmark::State& state) {
   FreshDatabase fresh("game.db");
   Database& db = *fresh.db;
-  Record record = {{"game_state", gameDocument(0)}};
-  int64_t frame = 0;
+  // Prepared up front so the loop times the save alone.
+  std::vector<Record> records;
+  for (int64_t frame = 0; frame < 16; ++frame)
+    records.push_back({{"game_state", gameDocument(frame)}});
+  size_t frame = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    record["game_state"] = gameDocument(++frame);
-    state.ResumeTiming();
-    saveIdleGameState(db, record);
+    saveIdleGameState(db, records[frame++ % records.size()]);
   }
   state.SetBytesProcessed(state.iterations() * 1500);
 }
