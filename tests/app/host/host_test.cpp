@@ -71,14 +71,20 @@ TEST(HostTest, QuitSignalsEndTheProgramLikeClosingItsWindow) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     ProgramRun run;
     ASSERT_TRUE(run.start());
-    // The store is created on first use by the home screen.
+    // The store is created on first use by the home screen; the battle
+    // starts soon after the game panel is shown.
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(run.databasePath()); }, 20000)) << signal;
-    QTest::qWait(300);
+    QTest::qWait(800);
     ASSERT_TRUE(run.endWith(signal)) << signal;
     EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit) << signal;
     EXPECT_EQ(run.process().exitCode(), 0) << signal;
+    // The last writes, the final game save among them, reached the file.
     auto db = data::Database::open(run.databasePath().toStdString());
     EXPECT_TRUE(data::getUserProfile(db).has_value());
+    auto game = data::getIdleGameState(db);
+    ASSERT_TRUE(game.has_value()) << signal;
+    const auto saved = nlohmann::json::parse((*game)["game_state"].get<std::string>(), nullptr, false);
+    EXPECT_TRUE(saved.is_object() && saved.contains("player")) << signal;
   }
 }
 
