@@ -243,21 +243,9 @@ std::string exportJournalsByTag(Database& db, const std::string& tag) {
   return text;
 }
 
-void importJournalsFromJson(Database& db, std::string_view text) {
-  size_t bad = firstInvalidUtf8(text);
-  if (bad != std::string_view::npos) {
-    throw ImportError("not valid UTF-8 text: invalid byte at offset " + std::to_string(bad));
-  }
-  Record document;
-  try {
-    document = Record::parse(text);
-  } catch (const Record::exception& e) {
-    throw ImportError("not valid JSON: " + withoutPrefix(e.what()));
-  }
-  if (!document.is_array()) {
-    throw ImportError("the file must hold an array of journals, not " + describe(document));
-  }
+namespace {
 
+void importElements(Database& db, const Record& document) {
   size_t n = 0;
   for (const Record& element : document) {
     std::string where = "element " + std::to_string(++n);
@@ -274,6 +262,42 @@ void importJournalsFromJson(Database& db, std::string_view text) {
     const Record& tasks = required(element, "tasks", Record::value_t::array, "an array", where);
     importChildren(db, tasksTable(), tasks, journalId, where, "task");
   }
+}
+
+}  // namespace
+
+void importJournalsFromJson(Database& db, std::string_view text) {
+  size_t bad = firstInvalidUtf8(text);
+  if (bad != std::string_view::npos) {
+    throw ImportError("not valid UTF-8 text: invalid byte at offset " + std::to_string(bad));
+  }
+  Record document;
+  try {
+    document = Record::parse(text);
+  } catch (const Record::exception& e) {
+    throw ImportError("not valid JSON: " + withoutPrefix(e.what()));
+  }
+  if (!document.is_array()) {
+    throw ImportError("the file must hold an array of journals, not " + describe(document));
+  }
+
+  // Each insert is its own statement and a failure keeps every row inserted
+  // before it. The commits are grouped so that an insert does not pay for a
+  // log append and a page rewrite of its own: on a failure, what went in
+  // before is committed and the error goes on to the caller.
+  Transaction batch(db);
+  try {
+    importElements(db, document);
+  } catch (...) {
+    if (!sqlite3_get_autocommit(db.handle())) {
+      try {
+        batch.commit();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  batch.commit();
 }
 
 }  // namespace tallowmere::data
