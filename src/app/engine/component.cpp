@@ -84,4 +84,28 @@ void Component::finishLoad() {
   _game->enqueue(Game::StepKind::mount, this);
 }
 
+void hashMix(std::size_t& seed, std::size_t value) {
+  seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+void Component::hashVisualState(std::size_t& seed) const {
+  hashMix(seed, qHash(_position.x()));
+  hashMix(seed, qHash(_position.y()));
+  hashMix(seed, qHash(_size.width()));
+  hashMix(seed, qHash(_size.height()));
+  hashMix(seed, static_cast<std::size_t>(_anchor));
+}
+
+std::size_t Component::visualKey() const {
+  std::size_t seed = 0;
+  hashVisualState(seed);
+  for (const auto& child : _children) {
+    if (child->isMounted()) {
+      hashMix(seed, reinterpret_cast<std::uintptr_t>(child.get()));
+      hashMix(seed, child->visualKey());
+    }
+  }
+  return seed;
+}
+
 }  // namespace tallowmere::engine

@@ -26,6 +26,9 @@ enum class Anchor { topLeft, center };
 // Lifecycle of a child: added -> onLoad (once; it may finish later, see
 // deferLoad) -> mounted (updated every frame and drawn) -> removed (onRemove,
 // then destroyed).
+// Mixes value into a hash seed.
+APP_EXPORT void hashMix(std::size_t& seed, std::size_t value);
+
 class APP_EXPORT Component {
  public:
   Component() = default;
@@ -87,12 +90,18 @@ class APP_EXPORT Component {
   // Draws this component, then its mounted children in order (later on top).
   void renderTree(QPainter& painter);
 
+  // A key of what the mounted tree would draw: it changes whenever a frame
+  // would look different, so the view repaints only then.
+  std::size_t visualKey() const;
+
  protected:
   // Called once when the component is attached to a loaded tree. Loading is
   // complete when it returns, unless deferLoad() was called in it; then the
   // component mounts after finishLoad().
   virtual void onLoad();
   virtual void onMount();
+  // Mixes this component's own drawn state into seed (geometry by default).
+  virtual void hashVisualState(std::size_t& seed) const;
   virtual void onRemove();
 
   void deferLoad();

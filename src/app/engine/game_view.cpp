@@ -51,7 +51,13 @@ void GameView::_frame() {
   const double dt = static_cast<double>(now - _lastFrameNs) / 1e9;
   _lastFrameNs = now;
   _game->update(dt);
-  update();
+  // Repaint only when the picture changed (sprite frames step every 0.12 s;
+  // bars and texts move only with the fight).
+  const std::size_t key = _game->visualKey();
+  if (key != _lastVisualKey) {
+    _lastVisualKey = key;
+    update();
+  }
 }
 
 }  // namespace tallowmere::engine

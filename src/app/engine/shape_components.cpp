@@ -56,4 +56,14 @@ void TextComponent::render(QPainter& painter) {
   painter.drawStaticText(QPointF(0, 0), _staticText);
 }
 
+void RectangleComponent::hashVisualState(std::size_t& seed) const {
+  Component::hashVisualState(seed);
+  hashMix(seed, _fill.rgba());
+}
+
+void TextComponent::hashVisualState(std::size_t& seed) const {
+  Component::hashVisualState(seed);
+  hashMix(seed, qHash(_text));
+}
+
 }  // namespace tallowmere::engine

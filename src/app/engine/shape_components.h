@@ -22,6 +22,9 @@ class APP_EXPORT RectangleComponent : public Component {
 
   void render(QPainter& painter) override;
 
+ protected:
+  void hashVisualState(std::size_t& seed) const override;
+
  private:
   QColor _color;
   double _opacity;
@@ -47,6 +50,9 @@ class APP_EXPORT TextComponent : public Component {
   const TextStyle& style() const { return _style; }
 
   void render(QPainter& painter) override;
+
+ protected:
+  void hashVisualState(std::size_t& seed) const override;
 
  private:
   void layout();

@@ -75,4 +75,9 @@ void SpriteAnimationComponent::render(QPainter& painter) {
   painter.drawPixmap(QPointF(0, 0), _scaled[_animation.currentIndex()]);
 }
 
+void SpriteAnimationComponent::hashVisualState(std::size_t& seed) const {
+  Component::hashVisualState(seed);
+  hashMix(seed, static_cast<std::size_t>(_animation.currentIndex()));
+}
+
 }  // namespace tallowmere::engine

@@ -57,6 +57,9 @@ class APP_EXPORT SpriteAnimationComponent : public Component {
   void update(double dt) override;
   void render(QPainter& painter) override;
 
+ protected:
+  void hashVisualState(std::size_t& seed) const override;
+
  private:
   SpriteAnimation _animation;
   std::vector<QPixmap> _scaled;
