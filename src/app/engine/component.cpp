@@ -89,10 +89,12 @@ void hashMix(std::size_t& seed, std::size_t value) {
 }
 
 void Component::hashVisualState(std::size_t& seed) const {
-  hashMix(seed, qHash(_position.x()));
-  hashMix(seed, qHash(_position.y()));
-  hashMix(seed, qHash(_size.width()));
-  hashMix(seed, qHash(_size.height()));
+  // Whole pixels: sub-pixel moves (a bar regenerating a little each frame)
+  // do not change the picture.
+  hashMix(seed, static_cast<std::size_t>(qRound64(_position.x())));
+  hashMix(seed, static_cast<std::size_t>(qRound64(_position.y())));
+  hashMix(seed, static_cast<std::size_t>(qRound64(_size.width())));
+  hashMix(seed, static_cast<std::size_t>(qRound64(_size.height())));
   hashMix(seed, static_cast<std::size_t>(_anchor));
 }
 
