@@ -434,39 +434,48 @@ void IdleGameWidget::openTalentsDialog(bool closable) {
   dialog->openModal();
 }
 
+namespace {
+
+// The two "Coming Soon!" dialogs: closable, an icon before the title, a
+// few lines of text and "Close".
+ModalDialog* comingSoonDialog(QWidget* parent, const QString& title, const char* iconName,
+                              const QColor& iconColor) {
+  auto* dialog = new ModalDialog(parent, title, true);
+  dialog->setTitleIcon(iconPixmap(QString::fromLatin1(iconName), 24, iconColor));
+  auto* close = dialog->addButton(QStringLiteral("Close"), true);
+  QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { closeDialog(dialog); });
+  return dialog;
+}
+
+QLabel* greyText(const QString& text, QWidget* parent) {
+  auto* l = label(text, parent, 13, false, QColor(0x9E, 0x9E, 0x9E));
+  l->setWordWrap(true);
+  l->setMinimumWidth(360);
+  return l;
+}
+
+}  // namespace
+
 void IdleGameWidget::_showLevelsDialog() {
-  auto* dialog = new ModalDialog(this, QStringLiteral("Levels to Unlock"), true);
+  auto* dialog = comingSoonDialog(this, QStringLiteral("Levels to Unlock"), icons::kLockOpen, QColor(0x4C, 0xAF, 0x50));
   dialog->setObjectName(QStringLiteral("levelsDialog"));
-  dialog->setTitleIcon(iconPixmap(QString::fromLatin1(icons::kLockOpen), 24, QColor(0x4C, 0xAF, 0x50)));
   dialog->content()->addWidget(
       label(QStringLiteral("Current Level: ") + QString::number(gameState_.player().level), dialog, 14));
   dialog->content()->addSpacing(8);
   dialog->content()->addWidget(label(QStringLiteral("Coming Soon!"), dialog, 14, true));
-  auto* text = label(QStringLiteral("This feature will show you what new abilities, talents, and upgrades "
-                                    "you'll unlock at future levels."),
-                     dialog, 13, false, QColor(0x9E, 0x9E, 0x9E));
-  text->setWordWrap(true);
-  text->setMinimumWidth(360);
-  dialog->content()->addWidget(text);
-  auto* close = dialog->addButton(QStringLiteral("Close"), true);
-  connect(close, &QPushButton::clicked, dialog, [dialog] { closeDialog(dialog); });
+  dialog->content()->addWidget(greyText(QStringLiteral("This feature will show you what new abilities, talents, "
+                                                       "and upgrades you'll unlock at future levels."),
+                                        dialog));
   dialog->openModal();
 }
 
 void IdleGameWidget::_showGearSlotsDialog() {
-  auto* dialog = new ModalDialog(this, QStringLiteral("Gear Slots"), true);
+  auto* dialog = comingSoonDialog(this, QStringLiteral("Gear Slots"), icons::kShield, kBlue);
   dialog->setObjectName(QStringLiteral("gearSlotsDialog"));
-  dialog->setTitleIcon(iconPixmap(QString::fromLatin1(icons::kShield), 24, kBlue));
   dialog->content()->addWidget(label(QStringLiteral("Coming Soon!"), dialog, 14));
   dialog->content()->addSpacing(8);
-  auto* text = label(QStringLiteral("Gear slots will allow you to equip items that enhance your character's "
-                                    "abilities."),
-                     dialog, 13, false, QColor(0x9E, 0x9E, 0x9E));
-  text->setWordWrap(true);
-  text->setMinimumWidth(360);
-  dialog->content()->addWidget(text);
-  auto* close = dialog->addButton(QStringLiteral("Close"), true);
-  connect(close, &QPushButton::clicked, dialog, [dialog] { closeDialog(dialog); });
+  dialog->content()->addWidget(greyText(
+      QStringLiteral("Gear slots will allow you to equip items that enhance your character's abilities."), dialog));
   dialog->openModal();
 }
 

@@ -3,6 +3,7 @@
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/main.h"
 #include "app/widgets/message_bar.h"
+#include "app/widgets/modal_dialog.h"
 #include "core/idle_game/game_state.h"
 #include "support/app_test_support.h"
 
@@ -149,6 +150,30 @@ TEST(GamePanelTest, TalentsSectionFollowsTheModel) {
   EXPECT_TRUE(box->isHidden());
   EXPECT_FALSE(view->isHidden());
   EXPECT_EQ(view->text(), QStringLiteral("View Talents (3)"));
+}
+
+TEST(GamePanelTest, ComingSoonDialogs) {
+  Panel p;
+  p.state.player().level = 4;
+  struct Case {
+    const char* button;
+    const char* dialog;
+    const char* text;
+  } cases[] = {{"levelsButton", "levelsDialog", "Current Level: 4"},
+               {"gearSlotsButton", "gearSlotsDialog", "Coming Soon!"}};
+  for (const Case& c : cases) {
+    p.panel->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+    auto* dialog = findDialog<ModalDialog>(QString::fromLatin1(c.dialog));
+    ASSERT_NE(dialog, nullptr) << c.dialog;
+    EXPECT_TRUE(dialog->isClosable());
+    QStringList texts;
+    for (auto* l : dialog->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(c.text))) << texts.join(QLatin1Char('|')).toStdString();
+    for (auto* b : dialog->findChildren<QPushButton*>()) {
+      if (b->text() == QStringLiteral("Close")) b->click();
+    }
+    EXPECT_TRUE(waitUntil([&] { return findDialog<ModalDialog>(QString::fromLatin1(c.dialog)) == nullptr; }));
+  }
 }
 
 TEST(GamePanelTest, FeedbackOpensTheLinkOrSaysItCannot) {
