@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -148,20 +149,31 @@ QString ActionBar::cooldownText(double seconds) {
 
 void ActionBar::setSlots(const std::array<Slot, kSlots>& cells) {
   if (cells == cells_) return;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i].filled != cells_[i].filled || cells[i].name != cells_[i].name) {
+      base_ = QPixmap();
+      break;
+    }
+  }
   cells_ = cells;
   update();
 }
 
-void ActionBar::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0x26, 0x26, 0x26));
+void ActionBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  base_ = QPixmap();
+}
+
+void ActionBar::renderBase() {
+  const qreal dpr = devicePixelRatioF();
+  base_ = QPixmap(size() * dpr);
+  base_.setDevicePixelRatio(dpr);
+  base_.fill(QColor(0x26, 0x26, 0x26));
+  QPainter p(&base_);
   p.setRenderHint(QPainter::Antialiasing);
   QFont nameFont = font();
   nameFont.setPixelSize(11);
   nameFont.setBold(true);
-  QFont coolFont = font();
-  coolFont.setPixelSize(16);
-  coolFont.setBold(true);
   for (int i = 0; i < kSlots; ++i) {
     const QRectF box(8 + i * (kSlotSize + kSlotGap) + 0.5, 8.5, kSlotSize - 1, kSlotSize - 1);
     const Slot& slot = cells_[static_cast<size_t>(i)];
@@ -178,14 +190,34 @@ void ActionBar::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignCenter,
                QFontMetrics(nameFont).elidedText(slot.name, Qt::ElideRight, kSlotSize - 4));
-    if (!slot.cooldownText.isEmpty()) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(0, 0, 0, 160));
-      p.drawRoundedRect(box, 8, 8);
-      p.setFont(coolFont);
-      p.setPen(Qt::white);
-      p.drawText(box, Qt::AlignCenter, slot.cooldownText);
-    }
+  }
+  if (cover_.isNull() || cover_.devicePixelRatio() != dpr) {
+    cover_ = QPixmap(QSize(kSlotSize, kSlotSize) * dpr);
+    cover_.setDevicePixelRatio(dpr);
+    cover_.fill(Qt::transparent);
+    QPainter c(&cover_);
+    c.setRenderHint(QPainter::Antialiasing);
+    c.setPen(Qt::NoPen);
+    c.setBrush(QColor(0, 0, 0, 160));
+    c.drawRoundedRect(QRectF(0.5, 0.5, kSlotSize - 1, kSlotSize - 1), 8, 8);
+  }
+}
+
+void ActionBar::paintEvent(QPaintEvent*) {
+  if (base_.isNull() || base_.size() != size() * devicePixelRatioF()) renderBase();
+  QPainter p(this);
+  p.drawPixmap(0, 0, base_);
+  QFont coolFont = font();
+  coolFont.setPixelSize(16);
+  coolFont.setBold(true);
+  p.setFont(coolFont);
+  p.setPen(Qt::white);
+  for (int i = 0; i < kSlots; ++i) {
+    const Slot& slot = cells_[static_cast<size_t>(i)];
+    if (!slot.filled || slot.cooldownText.isEmpty()) continue;
+    const QRect box(8 + i * (kSlotSize + kSlotGap), 8, kSlotSize, kSlotSize);
+    p.drawPixmap(box.topLeft(), cover_);
+    p.drawText(box, Qt::AlignCenter, slot.cooldownText);
   }
 }
 

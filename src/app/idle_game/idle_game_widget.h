@@ -3,6 +3,7 @@
 #include "app/app_export.h"
 #include "core/change_notifier.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -62,9 +63,16 @@ class APP_EXPORT ActionBar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
  private:
+  void renderBase();
+
   std::array<Slot, kSlots> cells_;
+  // Slots without their cooldown covers, and one cover: drawn once, blitted
+  // on every repaint (cooldowns change ten times a second).
+  QPixmap base_;
+  QPixmap cover_;
 };
 
 // The game panel: the battle scene, the header with level, souls and
