@@ -42,11 +42,6 @@ namespace tallowmere {
 
 namespace {
 
-QString textField(const data::Record& record, const char* key) {
-  auto it = record.find(key);
-  if (it == record.end() || !it->is_string()) return {};
-  return QString::fromStdString(it->get<std::string>());
-}
 
 qint64 idOf(const data::Record& record) {
   auto it = record.find("id");
@@ -528,7 +523,7 @@ void HomeScreen::_showJournalOptions(const data::Record& journal, const QPoint& 
 }
 
 void HomeScreen::_showRenameJournalDialog(const data::Record& journal) {
-  const QString current = textField(journal, "game_title");
+  const QString current = recordText(journal, "game_title");
   const qint64 id = idOf(journal);
   auto* dialog = new ModalDialog(this, QStringLiteral("Rename Topic"), true);
   dialog->setObjectName(QStringLiteral("renameDialog"));
@@ -572,7 +567,7 @@ void HomeScreen::_confirmDeleteJournal(const data::Record& journal) {
   auto* dialog = new ModalDialog(this, QStringLiteral("Delete Topic?"), true);
   dialog->setObjectName(QStringLiteral("deleteDialog"));
   auto* text = new QLabel(QStringLiteral("Are you sure you want to delete \"") +
-                              textField(journal, "game_title") +
+                              recordText(journal, "game_title") +
                               QStringLiteral("\"? This action cannot be undone and will delete all "
                                              "entries and tasks associated with this topic."),
                           dialog);
@@ -668,7 +663,7 @@ void HomeScreen::openAddJournalDialog(const QStringList& knownTags) {
 
 void HomeScreen::_showEditTagsDialog(const data::Record& journal) {
   const qint64 id = idOf(journal);
-  const QString stored = textField(journal, "tags");
+  const QString stored = recordText(journal, "tags");
   auto tagsText = std::make_shared<QString>(stored);
   QStringList initial;
   for (const std::string& name : data::splitTags(stored.toStdString())) initial << QString::fromStdString(name);

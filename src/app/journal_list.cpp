@@ -14,11 +14,6 @@ namespace tallowmere {
 
 namespace {
 
-QString textOf(const data::Record& record, const char* key) {
-  auto it = record.find(key);
-  if (it == record.end() || !it->is_string()) return {};
-  return QString::fromStdString(it->get<std::string>());
-}
 
 constexpr int kMarginX = 16;
 constexpr int kMarginY = 12;
@@ -30,15 +25,21 @@ constexpr int kItemSpacing = 4;
 
 }  // namespace
 
+QString recordText(const data::Record& record, const char* key) {
+  auto it = record.find(key);
+  if (it == record.end() || !it->is_string()) return {};
+  return QString::fromStdString(it->get<std::string>());
+}
+
 void JournalListModel::setJournals(data::Records journals) {
   beginResetModel();
   journals_.clear();
   journals_.reserve(journals.size());
   for (auto& record : journals) {
     Row row;
-    row.title = textOf(record, "game_title");
-    row.createdAt = textOf(record, "created_at");
-    for (const std::string& tag : data::splitTags(textOf(record, "tags").toStdString())) {
+    row.title = recordText(record, "game_title");
+    row.createdAt = recordText(record, "created_at");
+    for (const std::string& tag : data::splitTags(recordText(record, "tags").toStdString())) {
       row.tags << QString::fromStdString(tag);
     }
     row.record = std::move(record);

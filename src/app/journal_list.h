@@ -11,6 +11,9 @@ class QListView;
 
 namespace tallowmere {
 
+// A text column of a record; empty when absent or not text.
+APP_EXPORT QString recordText(const data::Record& record, const char* key);
+
 // The home screen's journals, one row per journal record, in the order given.
 class APP_EXPORT JournalListModel : public QAbstractListModel {
   Q_OBJECT
