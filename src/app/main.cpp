@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -60,9 +61,8 @@ void main() {
   whenDone(view ? static_cast<QObject*>(view) : qApp, windowService.ensureInitialized(),
            [&windowService](const Outcome<void>&) {
              windowService.waitUntilReadyToShow([&windowService] {
-               whenDone(qApp, windowService.show(), [&windowService](const Outcome<void>&) {
-                 windowService.focus();
-               });
+               whenDone(qApp, windowService.show(),
+                        [&windowService](const Outcome<void>&) { windowService.focus(); });
              });
              if (AppViewController* controller = AppViewController::current()) {
                controller->window()->setWindowTitle(QString::fromLatin1(MyApp::kTitle));
@@ -105,6 +105,12 @@ void Navigator::pop(const QVariant& result) {
 
 QWidget* Navigator::top() const { return pages_.empty() ? nullptr : pages_.back().page; }
 
+QList<QWidget*> Navigator::pages() const {
+  QList<QWidget*> out;
+  for (const Entry& entry : pages_) out.append(entry.page);
+  return out;
+}
+
 // ---- MyApp ----
 
 MyApp::MyApp(QWidget* rootScreen, QWidget* parent) : QWidget(parent) {
@@ -121,6 +127,22 @@ MyApp::~MyApp() {
   // Screens go first, top to bottom, while the shell still exists.
   while (navigator_->depth() > 1) navigator_->pop();
   delete navigator_;
+}
+
+bool MyApp::confirmClose(std::function<void()> proceed) {
+  const QList<QWidget*> pages = navigator_->pages();
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+    auto* guard = dynamic_cast<LeaveGuard*>(*it);
+    if (!guard) continue;
+    QPointer<MyApp> self(this);
+    // After this page agrees, the pages below it are asked in turn.
+    if (!guard->confirmLeave([self, proceed] {
+          if (self && self->confirmClose(proceed)) proceed();
+        })) {
+      return false;
+    }
+  }
+  return true;
 }
 
 MyApp* MyApp::of(const QWidget* widget) {

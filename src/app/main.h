@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,15 @@ APP_EXPORT void main();
 // Applies the application theme: dark, primary blue #2196F3, English only.
 APP_EXPORT void applyTheme();
 
+// A page that may hold unsaved work: asked before the window closes.
+class APP_EXPORT LeaveGuard {
+ public:
+  virtual ~LeaveGuard() = default;
+  // True when the page may go at once. Otherwise the page asks the user and
+  // calls proceed() if they agree to leave.
+  virtual bool confirmLeave(std::function<void()> proceed) = 0;
+};
+
 // The one stack of pages. Pushing returns a future of the page's result; a
 // popped page is deleted.
 class APP_EXPORT Navigator : public QStackedWidget {
@@ -34,6 +44,8 @@ class APP_EXPORT Navigator : public QStackedWidget {
   void pop(const QVariant& result = {});
   QWidget* top() const;
   int depth() const { return static_cast<int>(pages_.size()); }
+  // The pages, root first.
+  QList<QWidget*> pages() const;
 
  private:
   struct Entry {
@@ -60,6 +72,9 @@ class APP_EXPORT MyApp : public QWidget {
   static void showMessage(const QWidget* from, const QString& text);
 
   Navigator* navigator() const { return navigator_; }
+  // Asks the pages that hold unsaved work, top first. True when the window
+  // may close now; otherwise proceed() runs once every page has agreed.
+  bool confirmClose(std::function<void()> proceed);
   MessageBar* messageBar() const { return messageBar_; }
 
  private:

@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "app/platform/platform_services.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -49,6 +50,24 @@ void AppViewController::runApp(QWidget* app) {
   delete app_;
   app_ = app;
   layout()->addWidget(app);
+  // Closing the window asks pages with unsaved work first.
+  if (window() != this) window()->installEventFilter(this);
+}
+
+bool AppViewController::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && watched == window() && !closeConfirmed_) {
+    auto* shell = qobject_cast<MyApp*>(app_);
+    QPointer<AppViewController> self(this);
+    if (shell && !shell->confirmClose([self] {
+          if (!self) return;
+          self->closeConfirmed_ = true;
+          self->window()->close();
+        })) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 PluginRegistrar* AppViewController::registrarForPlugin(const QString& pluginKey) {

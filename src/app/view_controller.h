@@ -33,8 +33,12 @@ class APP_EXPORT AppViewController : public QWidget, public PluginRegistry {
   PluginRegistrar* registrarForPlugin(const QString& pluginKey) override;
   QStringList registeredPluginKeys() const { return registeredKeys_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QWidget* app_ = nullptr;
+  bool closeConfirmed_ = false;
   QStringList registeredKeys_;
   std::map<QString, std::unique_ptr<PluginRegistrar>> registrars_;
 };

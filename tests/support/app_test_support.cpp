@@ -6,7 +6,8 @@
 
 namespace tallowmere::testing {
 
-ScratchDatabase::ScratchDatabase() : path_(dir_.path() + QStringLiteral("/databases/Tallowmere.db")) {
+ScratchDatabase::ScratchDatabase()
+    : path_(dir_.path() + QStringLiteral("/databases/Tallowmere.db")) {
   DatabaseHelper::instance().resetForTesting(path_);
 }
 
@@ -43,7 +44,13 @@ QFuture<std::optional<QString>> FakeFileDialogs::openFile(const QStringList& ext
   return readyFuture(answer);
 }
 
-QFuture<std::optional<QString>> FakeFileDialogs::openImage() { return openFile({}); }
+QFuture<std::optional<QString>> FakeFileDialogs::openImage() {
+  return openFile({QStringLiteral("image")});
+}
+
+QFuture<std::optional<QString>> FakeFileDialogs::openVideo() {
+  return openFile({QStringLiteral("video")});
+}
 
 QFuture<bool> FakeLinkOpener::canLaunch(const QUrl&) { return readyFuture(canLaunchAnswer); }
 
@@ -63,6 +70,14 @@ FakeLinkOpener* installFakeLinkOpener() {
   auto fake = std::make_unique<FakeLinkOpener>();
   FakeLinkOpener* raw = fake.get();
   PlatformServices::instance().setLinkOpener(std::move(fake));
+  return raw;
+}
+
+FakeStandardFolders* installFakeStandardFolders(const QString& documents) {
+  auto fake = std::make_unique<FakeStandardFolders>();
+  fake->documents = documents;
+  FakeStandardFolders* raw = fake.get();
+  PlatformServices::instance().setStandardFolders(std::move(fake));
   return raw;
 }
 

@@ -45,7 +45,8 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 template <typename T = QDialog>
 T* findDialog(const QString& objectName) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* d = qobject_cast<T*>(w); d && d->isVisible() && d->objectName() == objectName) return d;
+    if (auto* d = qobject_cast<T*>(w); d && d->isVisible() && d->objectName() == objectName)
+      return d;
   }
   return nullptr;
 }
@@ -59,9 +60,11 @@ class FakeFileDialogs : public FileDialogs {
   QStringList suggestedNames;
   QStringList openExtensions;
 
-  QFuture<std::optional<QString>> saveFile(const QString& title, const QString& suggestedName) override;
+  QFuture<std::optional<QString>> saveFile(const QString& title,
+                                           const QString& suggestedName) override;
   QFuture<std::optional<QString>> openFile(const QStringList& extensions) override;
   QFuture<std::optional<QString>> openImage() override;
+  QFuture<std::optional<QString>> openVideo() override;
 };
 
 class FakeLinkOpener : public LinkOpener {
@@ -72,8 +75,16 @@ class FakeLinkOpener : public LinkOpener {
   QFuture<bool> launch(const QUrl& url) override;
 };
 
-// Installs fakes for the file dialogs and the link opener; returns them.
+class FakeStandardFolders : public StandardFolders {
+ public:
+  QString documents;
+  QString documentsFolder() override { return documents; }
+};
+
+// Installs fakes for the file dialogs, the link opener and the standard
+// folders; returns them.
 FakeFileDialogs* installFakeFileDialogs();
 FakeLinkOpener* installFakeLinkOpener();
+FakeStandardFolders* installFakeStandardFolders(const QString& documents);
 
 }  // namespace tallowmere::testing

@@ -20,9 +20,25 @@ EditorController::EditorController(const content::Document& document, QObject* p
 
 EditorController::~EditorController() = default;
 
+namespace {
+constexpr int kEmbedProperty = QTextFormat::UserProperty + 1;
+}
+
 content::Document EditorController::operations() const {
   content::DocumentBuilder builder;
-  builder.text(document_->toPlainText().replace(QChar::ObjectReplacementCharacter, QString()).toStdString());
+  for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QString embed = fragment.charFormat().property(kEmbedProperty).toString();
+      if (!embed.isEmpty()) {
+        for (int i = 0; i < fragment.length(); ++i) builder.embed(Json::parse(embed.toStdString()));
+      } else {
+        builder.text(
+            fragment.text().replace(QChar::ObjectReplacementCharacter, QString()).toStdString());
+      }
+    }
+    builder.text("\n");
+  }
   return builder.build();
 }
 
@@ -40,16 +56,24 @@ void EditorController::setSelection(int base, int extent) {
   emit selectionChanged();
 }
 
-void EditorController::replaceText(int index, int length, const QString& text, int newBase, int newExtent) {
+void EditorController::replaceText(int index, int length, const QString& text, int newBase,
+                                   int newExtent) {
   QTextCursor c(document_);
   c.setPosition(index);
   c.setPosition(index + length, QTextCursor::KeepAnchor);
-  c.insertText(text);
+  c.insertText(text, QTextCharFormat());
   setSelection(newBase, newExtent);
 }
 
-void EditorController::replaceWithEmbed(int index, int length, const Json&, int newBase, int newExtent) {
-  replaceText(index, length, QString(QChar::ObjectReplacementCharacter), newBase, newExtent);
+void EditorController::replaceWithEmbed(int index, int length, const Json& embed, int newBase,
+                                        int newExtent) {
+  QTextCursor c(document_);
+  c.setPosition(index);
+  c.setPosition(index + length, QTextCursor::KeepAnchor);
+  QTextCharFormat format;
+  format.setProperty(kEmbedProperty, QString::fromStdString(embed.dump()));
+  c.insertText(QString(QChar::ObjectReplacementCharacter), format);
+  setSelection(newBase, newExtent);
 }
 
 Json EditorController::selectionAttributes() const { return Json::object(); }

@@ -26,8 +26,10 @@ class APP_EXPORT FileDialogs {
                                                    const QString& suggestedName) = 0;
   // An open dialog for one file with one of the given extensions (no dot).
   virtual QFuture<std::optional<QString>> openFile(const QStringList& extensions) = 0;
-  // An open dialog for one image file.
+  // An open dialog for one image file (the pictures folder first).
   virtual QFuture<std::optional<QString>> openImage() = 0;
+  // An open dialog for one video file (the videos folder first).
+  virtual QFuture<std::optional<QString>> openVideo() = 0;
 };
 
 class APP_EXPORT StandardFolders {

@@ -109,7 +109,19 @@ QFuture<std::optional<QString>> QtFileDialogs::openImage() {
   auto* dialog = new QFileDialog(window_ ? window_.data() : QApplication::activeWindow());
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)"));
+  dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg "
+                                       "*.PNG *.JPG *.JPEG *.GIF *.BMP *.WEBP *.SVG)"));
+  dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+  return runDialog(dialog);
+}
+
+QFuture<std::optional<QString>> QtFileDialogs::openVideo() {
+  auto* dialog = new QFileDialog(window_ ? window_.data() : QApplication::activeWindow());
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(QStringLiteral("Videos (*.mp4 *.m4v *.mov *.webm *.mkv *.avi *.ogv "
+                                       "*.MP4 *.M4V *.MOV *.WEBM *.MKV *.AVI *.OGV)"));
+  dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
   return runDialog(dialog);
 }
 

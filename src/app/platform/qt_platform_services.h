@@ -14,6 +14,7 @@ class APP_EXPORT QtFileDialogs : public FileDialogs {
   QFuture<std::optional<QString>> saveFile(const QString& title, const QString& suggestedName) override;
   QFuture<std::optional<QString>> openFile(const QStringList& extensions) override;
   QFuture<std::optional<QString>> openImage() override;
+  QFuture<std::optional<QString>> openVideo() override;
 
  private:
   QPointer<QWidget> window_;

@@ -25,6 +25,28 @@ QList<QRect> flowRects(const QList<QSize>& sizes, int width, int hSpacing, int v
   return rects;
 }
 
+namespace {
+
+// Moves each line of rects (those sharing a top) to the middle of the width,
+// and each rect to the middle of its line's height.
+void centerLines(QList<QRect>& rects, int width) {
+  for (qsizetype start = 0; start < rects.size();) {
+    qsizetype end = start;
+    int lineHeight = 0;
+    while (end < rects.size() && rects[end].top() == rects[start].top()) {
+      lineHeight = std::max(lineHeight, rects[end].height());
+      ++end;
+    }
+    const int dx = std::max(0, (width - (rects[end - 1].right() + 1)) / 2);
+    for (qsizetype i = start; i < end; ++i) {
+      rects[i].translate(dx, (lineHeight - rects[i].height()) / 2);
+    }
+    start = end;
+  }
+}
+
+}  // namespace
+
 FlowLayout::FlowLayout(QWidget* parent, int hSpacing, int vSpacing)
     : QLayout(parent), hSpacing_(hSpacing), vSpacing_(vSpacing) {
   setContentsMargins(0, 0, 0, 0);
@@ -77,9 +99,11 @@ int FlowLayout::doLayout(const QRect& rect, bool apply) const {
     visible.append(item);
   }
   int height = 0;
-  const QList<QRect> rects = flowRects(sizes, area.width(), hSpacing_, vSpacing_, &height);
+  QList<QRect> rects = flowRects(sizes, area.width(), hSpacing_, vSpacing_, &height);
+  if (apply && centered_) centerLines(rects, area.width());
   if (apply) {
-    for (int i = 0; i < visible.size(); ++i) visible[i]->setGeometry(rects[i].translated(area.topLeft()));
+    for (int i = 0; i < visible.size(); ++i)
+      visible[i]->setGeometry(rects[i].translated(area.topLeft()));
   }
   const QMargins m = contentsMargins();
   return height + m.top() + m.bottom();

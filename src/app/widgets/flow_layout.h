@@ -34,12 +34,16 @@ class APP_EXPORT FlowLayout : public QLayout {
   // Deletes every item and its widget.
   void clear();
 
+  // Centres each line in the width, and each item within its line's height.
+  void setCentered(bool centered) { centered_ = centered; }
+
  private:
   int doLayout(const QRect& rect, bool apply) const;
 
   QList<QLayoutItem*> items_;
   int hSpacing_;
   int vSpacing_;
+  bool centered_ = false;
 };
 
 }  // namespace tallowmere

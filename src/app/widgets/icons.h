@@ -35,12 +35,105 @@ inline constexpr const char* kLockOpen = "lock-open-variant";
 inline constexpr const char* kFeedback = "message-alert";
 inline constexpr const char* kExportByTag = "tag-arrow-up";
 inline constexpr const char* kImport = "tray-arrow-down";
+// Editor
+inline constexpr const char* kUndo = "undo";
+inline constexpr const char* kRedo = "redo";
+inline constexpr const char* kBold = "format-bold";
+inline constexpr const char* kItalic = "format-italic";
+inline constexpr const char* kUnderline = "format-underline";
+inline constexpr const char* kStrike = "format-strikethrough-variant";
+inline constexpr const char* kInlineCode = "code-tags";
+inline constexpr const char* kSubscript = "format-subscript";
+inline constexpr const char* kSuperscript = "format-superscript";
+inline constexpr const char* kTextColor = "format-color-text";
+inline constexpr const char* kBackgroundColor = "format-color-fill";
+inline constexpr const char* kClearFormat = "format-clear";
+inline constexpr const char* kImage = "image";
+inline constexpr const char* kVideo = "video";
+inline constexpr const char* kNumberedList = "format-list-numbered";
+inline constexpr const char* kBulletedList = "format-list-bulleted";
+inline constexpr const char* kCheckList = "format-list-checks";
+inline constexpr const char* kCodeBlock = "code-braces";
+inline constexpr const char* kQuote = "format-quote-close";
+inline constexpr const char* kIndentIncrease = "format-indent-increase";
+inline constexpr const char* kIndentDecrease = "format-indent-decrease";
+inline constexpr const char* kLink = "link-variant";
+inline constexpr const char* kLinkOff = "link-variant-off";
+inline constexpr const char* kSearch = "magnify";
+inline constexpr const char* kSave = "content-save";
+inline constexpr const char* kBack = "arrow-left";
+inline constexpr const char* kPen = "pencil";
+inline constexpr const char* kGamepad = "gamepad-variant";
+inline constexpr const char* kCamera = "camera";
+inline constexpr const char* kFolderImage = "folder-image";
+inline constexpr const char* kChevronUp = "chevron-up";
+inline constexpr const char* kChevronDown = "chevron-down";
+inline constexpr const char* kClose = "close";
+inline constexpr const char* kFontFamily = "format-font";
+inline constexpr const char* kFontSize = "format-size";
+inline constexpr const char* kHeader = "format-header-pound";
+inline constexpr const char* kPlay = "play-circle";
+inline constexpr const char* kImageBroken = "image-broken-variant";
 
 inline constexpr const char* kAll[] = {
-    kHeart,       kLightningBolt, kShield,      kSpeedometer, kWaterDrop, kDumbbell,
-    kHand,        kShieldCross,   kHeadCog,     kMeditation,  kSmile,     kStar,
-    kStarOutline, kStars,         kInformation, kSouls,       kLockOpen,  kFeedback,
-    kExportByTag, kImport,
+    kHeart,
+    kLightningBolt,
+    kShield,
+    kSpeedometer,
+    kWaterDrop,
+    kDumbbell,
+    kHand,
+    kShieldCross,
+    kHeadCog,
+    kMeditation,
+    kSmile,
+    kStar,
+    kStarOutline,
+    kStars,
+    kInformation,
+    kSouls,
+    kLockOpen,
+    kFeedback,
+    kExportByTag,
+    kImport,
+    kUndo,
+    kRedo,
+    kBold,
+    kItalic,
+    kUnderline,
+    kStrike,
+    kInlineCode,
+    kSubscript,
+    kSuperscript,
+    kTextColor,
+    kBackgroundColor,
+    kClearFormat,
+    kImage,
+    kVideo,
+    kNumberedList,
+    kBulletedList,
+    kCheckList,
+    kCodeBlock,
+    kQuote,
+    kIndentIncrease,
+    kIndentDecrease,
+    kLink,
+    kLinkOff,
+    kSearch,
+    kSave,
+    kBack,
+    kPen,
+    kGamepad,
+    kCamera,
+    kFolderImage,
+    kChevronUp,
+    kChevronDown,
+    kClose,
+    kFontFamily,
+    kFontSize,
+    kHeader,
+    kPlay,
+    kImageBroken,
 };
 }  // namespace icons
 

@@ -32,7 +32,8 @@ TEST(Icons, EveryListedNameRendersTintedAtTheScreensRatio) {
     ASSERT_FALSE(pm.isNull());
     EXPECT_EQ(pm.size(), QSize(48, 48));
     EXPECT_EQ(pm.deviceIndependentSize(), QSizeF(24, 24));
-    EXPECT_GT(tintedPixels(pm, teal), 48 * 48 / 20);  // a real shape, not a speck
+    // A real shape, not a speck (chevrons are the thinnest: about 3.6 %).
+    EXPECT_GT(tintedPixels(pm, teal), 48 * 48 / 40);
 
     const QIcon ic = icon(name, teal);
     ASSERT_FALSE(ic.isNull());

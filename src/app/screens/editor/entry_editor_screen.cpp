@@ -1,78 +1,349 @@
 #include "app/screens/editor/entry_editor_screen.h"
 
+#include "app/async.h"
 #include "app/editor/editor_controller.h"
 #include "app/editor/editor_view.h"
-#include "app/main.h"
+#include "app/idle_game/idle_game_widget.h"
+#include "app/platform/platform_services.h"
+#include "app/screens/editor/draft_store.h"
+#include "app/screens/editor/editor_toolbar.h"
+#include "app/screens/editor/find_bar.h"
+#include "app/screens/editor/media_button.h"
+#include "app/screens/editor/media_files.h"
+#include "app/widgets/busy_indicator.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/modal_dialog.h"
 #include "core/content/stored_content.h"
 #include "core/diagnostics.h"
 
+#include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
-
-// Interim page: title, editing view and Save; the full layout comes next.
 
 namespace tallowmere {
 
-EntryEditorScreen::EntryEditorScreen(std::optional<QString> initialContent, std::optional<QString> initialTitle,
-                                     IdleGameState* gameState, QWidget* parent)
-    : QWidget(parent), initialContent_(std::move(initialContent)), gameState_(gameState) {
+namespace {
+
+const QColor kIconColor(0xE0, 0xE0, 0xE0);
+
+QFrame* rule(Qt::Orientation orientation, QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setObjectName(QStringLiteral("rule"));
+  line->setStyleSheet(QStringLiteral("background: #424242;"));
+  if (orientation == Qt::Horizontal) {
+    line->setFixedHeight(1);
+  } else {
+    line->setFixedWidth(1);
+  }
+  return line;
+}
+
+}  // namespace
+
+EntryEditorScreen::EntryEditorScreen(std::optional<QString> initialContent,
+                                     std::optional<QString> initialTitle, IdleGameState* gameState,
+                                     QWidget* parent)
+    : QWidget(parent),
+      initialContent_(std::move(initialContent)),
+      initialTitle_(initialTitle.value_or(QString())),
+      gameState_(gameState) {
   setObjectName(QStringLiteral("entryEditorScreen"));
   auto* layout = new QVBoxLayout(this);
-  auto* bar = new QHBoxLayout();
-  auto* back = new QPushButton(QStringLiteral("Back"), this);
-  back->setObjectName(QStringLiteral("backButton"));
-  connect(back, &QPushButton::clicked, this, [this] { leave(); });
-  bar->addWidget(back);
-  bar->addWidget(new QLabel(QStringLiteral("Edit Entry"), this), 1);
-  auto* save = new QPushButton(QStringLiteral("Save"), this);
-  save->setObjectName(QStringLiteral("saveButton"));
-  connect(save, &QPushButton::clicked, this, [this] { _saveDocument(); });
-  bar->addWidget(save);
-  layout->addLayout(bar);
-  titleField_ = new QLineEdit(initialTitle.value_or(QString()), this);
-  titleField_->setObjectName(QStringLiteral("entryTitleField"));
-  titleField_->setPlaceholderText(QStringLiteral("Entry Title"));
-  layout->addWidget(titleField_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(buildTitleBar());
+  layout->addWidget(rule(Qt::Horizontal, this));
+
+  body_ = new QStackedWidget(this);
+  loadingPage_ = new QWidget(body_);
+  auto* loadingLayout = new QVBoxLayout(loadingPage_);
+  loadingLayout->addWidget(new BusyIndicator(loadingPage_), 0, Qt::AlignCenter);
+  body_->addWidget(loadingPage_);
+  layout->addWidget(body_, 1);
+
+  if (gameState_) gamePanel_ = new IdleGameWidget(*gameState_, this);
+  editorColumn_ = _buildEditorColumn();
+  // The column may be squeezed rather than widen the window: at 600 pixels
+  // beside the game column it has 99 of them.
+  editorColumn_->setMinimumWidth(1);
+  editorColumn_->hide();
+  setFocusProxy(titleField_);
+
+  draftTimer_.setSingleShot(true);
+  draftTimer_.setInterval(kDraftDelayMs);
+  connect(&draftTimer_, &QTimer::timeout, this, &EntryEditorScreen::writeDraft);
+  connect(titleField_, &QLineEdit::textChanged, this, &EntryEditorScreen::scheduleDraft);
+
+  installShortcuts();
   _loadDocument();
-  layout->addWidget(view_, 1);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, [this] { leave(); });
 }
 
-EntryEditorScreen::~EntryEditorScreen() = default;
+EntryEditorScreen::~EntryEditorScreen() {
+  // The panel holds a reference to the shared model; it goes first.
+  delete gamePanel_;
+  gamePanel_ = nullptr;
+}
 
-void EntryEditorScreen::setDraftKey(const QString& key) { draftKey_ = key; }
+void EntryEditorScreen::setDraftKey(const QString& key) {
+  draftKey_ = DraftStore::isValidKey(key) ? key : QString();
+  if (isVisible())
+    QMetaObject::invokeMethod(this, &EntryEditorScreen::offerDraft, Qt::QueuedConnection);
+}
+
+EntryEditorScreen::Layout EntryEditorScreen::currentLayout() const {
+  if (body_->currentWidget() == loadingPage_) return Layout::Loading;
+  return tabs_ && body_->currentWidget() == tabs_ ? Layout::Tabbed : Layout::Desktop;
+}
+
+// ---- document ----
 
 void EntryEditorScreen::_loadDocument() {
-  std::optional<std::string> content;
-  if (initialContent_) content = initialContent_->toStdString();
-  content::LoadedDocument loaded = content::loadDocument(content);
-  if (loaded.consoleLine) logDiagnostic("", *loaded.consoleLine);
-  _editorController = new editor::EditorController(loaded.document, this);
-  view_ = new editor::EditorView(_editorController, this);
-  view_->setObjectName(QStringLiteral("editorView"));
+  try {
+    std::optional<std::string> stored;
+    if (initialContent_) stored = initialContent_->toStdString();
+    content::LoadedDocument loaded = content::loadDocument(stored);
+    if (loaded.consoleLine) logDiagnostic({}, *loaded.consoleLine);
+    initialSerialized_ = loaded.document.serialize();
+    installDocument(loaded.document);
+  } catch (const std::exception& e) {
+    logDiagnostic("Error initializing controller: ", e.what());
+    const content::Document empty;
+    initialSerialized_ = empty.serialize();
+    installDocument(empty);
+  }
   _isLoading = false;
+  chooseLayout();
 }
 
-void EntryEditorScreen::_saveDocument() {
-  if (!_editorController) return;
-  const QString title = titleField_->text().trimmed();
-  if (title.isEmpty()) {
-    MyApp::showMessage(this, QStringLiteral("Please enter a title for your entry."));
+void EntryEditorScreen::installDocument(const content::Document& document) {
+  // A restored draft replaces the document, its view and what is bound to it.
+  delete findBar_;
+  delete toolbar_;
+  delete view_;
+  delete _editorController;
+
+  _editorController = new editor::EditorController(document, this);
+  _editorController->document()->setModified(false);
+  toolbar_ = new EditorToolbar(_editorController, documentArea_);
+  view_ = new editor::EditorView(_editorController, documentArea_);
+  view_->setObjectName(QStringLiteral("editorView"));
+  view_->setFrameShape(QFrame::NoFrame);
+  view_->installEventFilter(this);
+  findBar_ = new FindBar(view_, documentArea_);
+  documentSlot_->addWidget(toolbar_);
+  documentSlot_->addWidget(findBar_);
+  documentSlot_->addWidget(view_, 1);
+
+  connect(_editorController, &editor::EditorController::contentChanged, this,
+          &EntryEditorScreen::scheduleDraft);
+  connect(view_, &editor::EditorView::imagePasted, this, &EntryEditorScreen::pasteImage);
+  connect(toolbar_, &EditorToolbar::colorRequested, this, &EntryEditorScreen::openColorDialog);
+  connect(toolbar_, &EditorToolbar::insertImageRequested, this,
+          [this] { openInsertMediaDialog(false); });
+  connect(toolbar_, &EditorToolbar::insertVideoRequested, this,
+          [this] { openInsertMediaDialog(true); });
+  connect(toolbar_, &EditorToolbar::linkRequested, this, &EntryEditorScreen::openLinkDialog);
+  connect(toolbar_, &EditorToolbar::searchRequested, this, [this] { findBar_->openBar(); });
+}
+
+bool EntryEditorScreen::hasChanges() const {
+  if (titleField_->text() != initialTitle_) return true;
+  if (!_editorController) return false;
+  if (restored_) return true;
+  return _editorController->document()->isModified() &&
+         _editorController->serialize() != initialSerialized_;
+}
+
+// ---- layout ----
+
+QWidget* EntryEditorScreen::buildTitleBar() {
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("titleBar"));
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(8, 6, 12, 6);
+  auto* back = new QToolButton(bar);
+  back->setObjectName(QStringLiteral("backButton"));
+  back->setIcon(icons::icon(icons::kBack, kIconColor));
+  back->setIconSize(QSize(24, 24));
+  back->setAutoRaise(true);
+  back->setToolTip(QStringLiteral("Back"));
+  back->setAccessibleName(QStringLiteral("Back"));
+  connect(back, &QToolButton::clicked, this, &EntryEditorScreen::leave);
+  layout->addWidget(back);
+  auto* title = new QLabel(QStringLiteral("Edit Entry"), bar);
+  title->setObjectName(QStringLiteral("titleBarText"));
+  QFont font = title->font();
+  font.setPixelSize(20);
+  font.setBold(true);
+  title->setFont(font);
+  layout->addWidget(title, 1);
+  saveButton_ = new QToolButton(bar);
+  saveButton_->setObjectName(QStringLiteral("saveButton"));
+  saveButton_->setIcon(icons::icon(icons::kSave, kIconColor));
+  saveButton_->setIconSize(QSize(22, 22));
+  saveButton_->setText(QStringLiteral("Save"));
+  saveButton_->setToolTip(QStringLiteral("Save"));
+  saveButton_->setAccessibleName(QStringLiteral("Save"));
+  saveButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  saveButton_->setAutoRaise(true);
+  saveButton_->hide();  // not while loading
+  connect(saveButton_, &QToolButton::clicked, this, &EntryEditorScreen::_saveDocument);
+  layout->addWidget(saveButton_);
+  return bar;
+}
+
+QWidget* EntryEditorScreen::_buildEditorColumn() {
+  auto* column = new QWidget(this);
+  column->setObjectName(QStringLiteral("editorColumn"));
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  titleField_ = new QLineEdit(initialTitle_, column);
+  titleField_->setObjectName(QStringLiteral("entryTitleField"));
+  titleField_->setPlaceholderText(QStringLiteral("Entry Title"));
+  titleField_->setAccessibleName(QStringLiteral("Entry Title"));
+  titleField_->setFrame(false);
+  QFont titleFont = titleField_->font();
+  titleFont.setPixelSize(26);
+  titleFont.setBold(true);
+  titleField_->setFont(titleFont);
+  titleField_->setTextMargins(12, 10, 12, 10);
+  titleField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+  titleField_->installEventFilter(this);
+  layout->addWidget(titleField_);
+  layout->addWidget(rule(Qt::Horizontal, column));
+
+  auto* mediaBar = new QScrollArea(column);
+  mediaBar->setObjectName(QStringLiteral("mediaBar"));
+  mediaBar->setFixedHeight(52);
+  mediaBar->setFrameShape(QFrame::NoFrame);
+  mediaBar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mediaBar->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mediaBar->setWidgetResizable(true);
+  mediaBar->setFocusPolicy(Qt::NoFocus);
+  auto* strip = new QWidget(mediaBar);
+  auto* stripLayout = new QHBoxLayout(strip);
+  stripLayout->setContentsMargins(8, 0, 8, 0);
+  auto* image = new MediaButton(
+      icons::kImage, QStringLiteral("Image"), [this] { _insertImage(); }, strip);
+  image->setObjectName(QStringLiteral("mediaImageButton"));
+  stripLayout->addWidget(image);
+  stripLayout->addStretch(1);
+  mediaBar->setWidget(strip);
+  layout->addWidget(mediaBar);
+  layout->addWidget(rule(Qt::Horizontal, column));
+
+  documentArea_ = new QWidget(column);
+  documentSlot_ = new QVBoxLayout(documentArea_);
+  documentSlot_->setContentsMargins(0, 0, 0, 0);
+  documentSlot_->setSpacing(0);
+  layout->addWidget(documentArea_, 1);
+  return column;
+}
+
+void EntryEditorScreen::_buildDesktopLayout() {
+  if (!desktopPage_) {
+    desktopPage_ = new QWidget(body_);
+    desktopPage_->setObjectName(QStringLiteral("desktopLayout"));
+    auto* row = new QHBoxLayout(desktopPage_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (gamePanel_) {
+      gameColumn_ = new QWidget(desktopPage_);
+      gameColumn_->setObjectName(QStringLiteral("gameColumn"));
+      gameColumn_->setFixedWidth(kGameColumnWidth);
+      auto* gameLayout = new QVBoxLayout(gameColumn_);
+      gameLayout->setContentsMargins(0, 0, 0, 0);
+      row->addWidget(gameColumn_);
+      row->addWidget(rule(Qt::Vertical, desktopPage_));
+    }
+    desktopEditorSlot_ = new QVBoxLayout();
+    row->addLayout(desktopEditorSlot_, 1);
+    body_->addWidget(desktopPage_);
+  }
+  if (gamePanel_ && gamePanel_->parentWidget() != gameColumn_) {
+    if (gameScroll_ && gameScroll_->widget() == gamePanel_) gameScroll_->takeWidget();
+    gameColumn_->layout()->addWidget(gamePanel_);
+    gamePanel_->show();
+  }
+  if (editorColumn_->parentWidget() != desktopPage_) desktopEditorSlot_->addWidget(editorColumn_);
+  editorColumn_->show();
+  body_->setCurrentWidget(desktopPage_);
+}
+
+void EntryEditorScreen::_buildMobileLayoutWithGame() {
+  if (!tabs_) {
+    tabs_ = new QTabWidget(body_);
+    tabs_->setObjectName(QStringLiteral("editorTabs"));
+    tabs_->setDocumentMode(true);
+    auto* editorTab = new QWidget(tabs_);
+    tabEditorSlot_ = new QVBoxLayout(editorTab);
+    tabEditorSlot_->setContentsMargins(0, 0, 0, 0);
+    tabs_->addTab(editorTab, icons::icon(icons::kPen, kIconColor), QStringLiteral("Editor"));
+    gameScroll_ = new QScrollArea(tabs_);
+    gameScroll_->setObjectName(QStringLiteral("gameScroll"));
+    gameScroll_->setWidgetResizable(true);
+    gameScroll_->setFrameShape(QFrame::NoFrame);
+    gameScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabs_->addTab(gameScroll_, icons::icon(icons::kGamepad, kIconColor), QStringLiteral("Game"));
+    tabs_->setCurrentIndex(0);
+    body_->addWidget(tabs_);
+  }
+  if (gamePanel_ && gameScroll_->widget() != gamePanel_) {
+    gamePanel_->setMinimumHeight(560);
+    gameScroll_->setWidget(gamePanel_);
+    gamePanel_->show();
+  }
+  if (editorColumn_->parentWidget() != tabEditorSlot_->parentWidget())
+    tabEditorSlot_->addWidget(editorColumn_);
+  editorColumn_->show();
+  body_->setCurrentWidget(tabs_);
+}
+
+void EntryEditorScreen::chooseLayout() {
+  if (_isLoading || !_editorController) {
+    body_->setCurrentWidget(loadingPage_);
+    saveButton_->hide();
     return;
   }
-  QVariantMap result;
-  result.insert(QStringLiteral("title"), title);
-  result.insert(QStringLiteral("content"), QString::fromStdString(_editorController->serialize()));
-  if (MyApp* app = MyApp::of(this)) app->navigator()->pop(result);
+  saveButton_->show();
+  if (window() == this) return;  // not in its window yet: the width is unknown
+  QWidget* focused = QApplication::focusWidget();
+  const bool hadFocus = focused && editorColumn_->isAncestorOf(focused);
+  const bool tabbed = gameState_ && windowWidth() < kWideLayoutWidth;
+  if (tabbed && currentLayout() != Layout::Tabbed) {
+    _buildMobileLayoutWithGame();
+  } else if (!tabbed && currentLayout() != Layout::Desktop) {
+    if (gamePanel_) gamePanel_->setMinimumHeight(0);
+    _buildDesktopLayout();
+  }
+  if (hadFocus && QApplication::focusWidget() != focused) focused->setFocus();
 }
 
-void EntryEditorScreen::leave() {
-  if (MyApp* app = MyApp::of(this)) app->navigator()->pop();
+int EntryEditorScreen::windowWidth() const { return window()->width(); }
+
+void EntryEditorScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  chooseLayout();
+}
+
+void EntryEditorScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  chooseLayout();
+  if (!draftOffered_)
+    QMetaObject::invokeMethod(this, &EntryEditorScreen::offerDraft, Qt::QueuedConnection);
 }
 
 }  // namespace tallowmere

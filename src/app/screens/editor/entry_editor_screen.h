@@ -1,29 +1,53 @@
 #pragma once
 
 #include "app/app_export.h"
+#include "app/main.h"
+#include "core/content/document.h"
 
+#include <QFuture>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
+class QLabel;
+class QScrollArea;
 class QLineEdit;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class QVBoxLayout;
 
 namespace tallowmere {
 
+class EditorToolbar;
+class ModalDialog;
+class FindBar;
 class IdleGameState;
+class IdleGameWidget;
 namespace editor {
 class EditorController;
 class EditorView;
 }  // namespace editor
 
-// The page on which one entry is written. Pushed on the navigator; its
-// result is an invalid QVariant when the user leaves without saving, or a
-// QVariantMap {"title": trimmed title, "content": serialised document}.
-class APP_EXPORT EntryEditorScreen : public QWidget {
+// The page on which one entry is written: a title, the media bar, the
+// formatting toolbar and the document, with the game panel beside them when
+// a game model is given. Pushed on the navigator; its result is an invalid
+// QVariant when the user leaves without saving, or a QVariantMap
+// {"title": trimmed title, "content": serialised document}. The page never
+// touches the store.
+class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   Q_OBJECT
  public:
+  static constexpr int kWideLayoutWidth = 600;
+  static constexpr int kGameColumnWidth = 500;
+  static constexpr int kDraftDelayMs = 2000;
+
+  enum class Layout { Loading, Desktop, Tabbed };
+
   // gameState may be null (no game panel).
   EntryEditorScreen(std::optional<QString> initialContent, std::optional<QString> initialTitle,
                     IdleGameState* gameState, QWidget* parent = nullptr);
@@ -32,25 +56,101 @@ class APP_EXPORT EntryEditorScreen : public QWidget {
   // Names the entry for its crash-safe draft: "entry-<id>" for a stored
   // entry, "journal-<id>-new" for a new one. Without it no draft is kept.
   void setDraftKey(const QString& key);
+  QString draftKey() const { return draftKey_; }
 
+  Layout currentLayout() const;
+  bool isLoading() const { return _isLoading; }
   QLineEdit* titleField() const { return titleField_; }
   // Null while the document is loading.
   editor::EditorView* editorView() const { return view_; }
   editor::EditorController* controller() const { return _editorController; }
+  EditorToolbar* toolbar() const { return toolbar_; }
+  FindBar* findBar() const { return findBar_; }
+  QTabWidget* tabs() const { return tabs_; }
+  IdleGameWidget* gamePanel() const { return gamePanel_; }
+  QToolButton* saveButton() const { return saveButton_; }
+
+  // Whether the title or the document differ from what the page opened with.
+  bool hasChanges() const;
 
   void _saveDocument();
+  void _insertImage();
+  // The media folder, created when missing; fails with the reason.
+  QFuture<QString> _ensureMediaDir();
+  // Copies source into the media folder; calls done with the new path, or
+  // with nothing after reporting the failure.
+  void _copyToMediaDir(const QString& source, std::function<void(std::optional<QString>)> done);
+
+  // Back control, Escape and Alt+Left: asks first when there are changes.
+  void leave();
+  bool confirmLeave(std::function<void()> proceed) override;
+
+ signals:
+  // An embed was inserted from the media bar, a paste or the toolbar.
+  void mediaInserted(const QString& source);
+  // A draft was written to disk (or removed because nothing changed).
+  void draftSaved();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void _loadDocument();
-  void leave();
+  void installDocument(const content::Document& document);
+  QWidget* buildTitleBar();
+  QWidget* _buildEditorColumn();
+  void _buildDesktopLayout();
+  void _buildMobileLayoutWithGame();
+  void chooseLayout();
+  void installShortcuts();
+  void offerDraft();
+  void scheduleDraft();
+  void writeDraft();
+  void removeDraft();
+  void askToDiscard(std::function<void()> discard);
+  void insertEmbed(const char* kind, const QString& source, bool lineBreakAfter);
+  void insertMediaAtCursor(const QString& path);
+  void openInsertMediaDialog(bool video);
+  void openLinkDialog();
+  void openColorDialog(const QString& key);
+  void pasteImage(const QImage& image);
+  void finish(const QVariant& result);
+  int windowWidth() const;
 
   std::optional<QString> initialContent_;
+  QString initialTitle_;
+  std::string initialSerialized_;
   IdleGameState* gameState_;
   QString draftKey_;
-  QLineEdit* titleField_ = nullptr;
+  bool draftOffered_ = false;
+  bool restored_ = false;  // the document came from a draft
+  QPointer<ModalDialog> discardDialog_;
+  bool leaving_ = false;
+  QTimer draftTimer_;
+
   editor::EditorController* _editorController = nullptr;
-  editor::EditorView* view_ = nullptr;
   bool _isLoading = true;
+
+  QToolButton* saveButton_ = nullptr;
+  QStackedWidget* body_ = nullptr;
+  QWidget* loadingPage_ = nullptr;
+  QWidget* desktopPage_ = nullptr;
+  QWidget* gameColumn_ = nullptr;
+  QVBoxLayout* desktopEditorSlot_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QVBoxLayout* tabEditorSlot_ = nullptr;
+  QScrollArea* gameScroll_ = nullptr;
+  IdleGameWidget* gamePanel_ = nullptr;
+
+  QWidget* editorColumn_ = nullptr;
+  QLineEdit* titleField_ = nullptr;
+  QVBoxLayout* documentSlot_ = nullptr;
+  QWidget* documentArea_ = nullptr;
+  EditorToolbar* toolbar_ = nullptr;
+  FindBar* findBar_ = nullptr;
+  editor::EditorView* view_ = nullptr;
 };
 
 }  // namespace tallowmere

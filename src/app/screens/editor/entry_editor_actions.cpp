@@ -1,0 +1,420 @@
+// The editor page's actions: save, leave, drafts, media and dialogs.
+
+#include "app/async.h"
+#include "app/editor/editor_controller.h"
+#include "app/editor/editor_view.h"
+#include "app/platform/platform_services.h"
+#include "app/screens/editor/draft_store.h"
+#include "app/screens/editor/editor_toolbar.h"
+#include "app/screens/editor/entry_editor_screen.h"
+#include "app/screens/editor/find_bar.h"
+#include "app/screens/editor/insert_media_dialog.h"
+#include "app/screens/editor/link_dialog.h"
+#include "app/screens/editor/media_files.h"
+#include "app/widgets/modal_dialog.h"
+#include "core/content/stored_content.h"
+#include "core/diagnostics.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include <stdexcept>
+
+namespace tallowmere {
+
+namespace {
+
+QString colorText(const QColor& color) { return color.name(QColor::HexArgb).toUpper(); }
+
+std::optional<QString> linkAt(editor::EditorController* controller) {
+  const content::Json attributes = controller->selectionAttributes();
+  const auto it = attributes.find("link");
+  if (it == attributes.end() || !it->is_string()) return std::nullopt;
+  return QString::fromStdString(it->get<std::string>());
+}
+
+}  // namespace
+
+// ---- save and leave ----
+
+void EntryEditorScreen::_saveDocument() {
+  if (!_editorController) return;
+  const QString title = titleField_->text().trimmed();
+  if (title.isEmpty()) {
+    MyApp::showMessage(this, QStringLiteral("Please enter a title for your entry."));
+    return;
+  }
+  try {
+    QVariantMap result;
+    result.insert(QStringLiteral("title"), title);
+    result.insert(QStringLiteral("content"),
+                  QString::fromStdString(_editorController->serialize()));
+    if (!MyApp::of(this)) throw std::runtime_error("the page is not shown");
+    removeDraft();
+    finish(result);
+  } catch (const std::exception& e) {
+    logDiagnostic("Error saving document: ", e.what());
+    MyApp::showMessage(this, QStringLiteral("Error saving entry. Please try again."));
+  }
+}
+
+void EntryEditorScreen::finish(const QVariant& result) {
+  leaving_ = true;
+  draftTimer_.stop();
+  if (MyApp* app = MyApp::of(this)) app->navigator()->pop(result);
+}
+
+void EntryEditorScreen::leave() {
+  if (leaving_) return;
+  if (!hasChanges()) {
+    removeDraft();
+    finish({});
+    return;
+  }
+  askToDiscard([this] {
+    removeDraft();
+    finish({});
+  });
+}
+
+bool EntryEditorScreen::confirmLeave(std::function<void()> proceed) {
+  if (leaving_ || !hasChanges()) return true;
+  askToDiscard([this, proceed] {
+    removeDraft();
+    leaving_ = true;
+    proceed();
+  });
+  return false;
+}
+
+void EntryEditorScreen::askToDiscard(std::function<void()> discard) {
+  if (discardDialog_ && discardDialog_->isVisible()) {
+    discardDialog_->raise();
+    discardDialog_->activateWindow();
+    return;
+  }
+  auto* dialog = new ModalDialog(this, QStringLiteral("Discard changes to this entry?"), true);
+  dialog->setObjectName(QStringLiteral("discardDialog"));
+  auto* text = new QLabel(QStringLiteral("Your changes have not been saved."), dialog);
+  dialog->content()->addWidget(text);
+  auto* discardButton = dialog->addButton(QStringLiteral("Discard"));
+  discardButton->setObjectName(QStringLiteral("discardButton"));
+  makeDestructive(discardButton);
+  auto* keep = dialog->addButton(QStringLiteral("Keep Editing"), true);
+  keep->setObjectName(QStringLiteral("keepEditingButton"));
+  connect(keep, &QPushButton::clicked, dialog, [this, dialog] {
+    closeDialog(dialog);
+    if (view_) view_->setFocus();
+  });
+  connect(discardButton, &QPushButton::clicked, dialog, [dialog, discard] {
+    closeDialog(dialog);
+    discard();
+  });
+  discardDialog_ = dialog;
+  dialog->openModal();
+  keep->setFocus();
+}
+
+// ---- drafts ----
+
+void EntryEditorScreen::scheduleDraft() {
+  // At most kDraftDelayMs behind the user, however long they keep typing.
+  if (draftKey_.isEmpty() || leaving_ || _isLoading) return;
+  if (!draftTimer_.isActive()) draftTimer_.start();
+}
+
+void EntryEditorScreen::writeDraft() {
+  if (draftKey_.isEmpty() || leaving_ || !_editorController) return;
+  QFuture<void> done;
+  if (hasChanges()) {
+    DraftStore::Draft draft{titleField_->text(),
+                            QString::fromStdString(_editorController->serialize()),
+                            QDateTime::currentDateTime()};
+    done = DraftStore::write(draftKey_, draft);
+  } else {
+    done = DraftStore::remove(draftKey_);
+  }
+  whenDone(this, done, [this](const Outcome<void>& outcome) {
+    if (!outcome.ok()) logDiagnostic("Error saving draft: ", outcome.error.toStdString());
+    emit draftSaved();
+  });
+}
+
+void EntryEditorScreen::removeDraft() {
+  draftTimer_.stop();
+  if (!draftKey_.isEmpty()) DraftStore::remove(draftKey_);
+}
+
+void EntryEditorScreen::offerDraft() {
+  if (draftOffered_ || draftKey_.isEmpty() || _isLoading || leaving_) return;
+  draftOffered_ = true;
+  const std::optional<DraftStore::Draft> draft = DraftStore::read(draftKey_);
+  if (!draft) return;
+  if (draft->title == titleField_->text() && draft->content.toStdString() == initialSerialized_) {
+    DraftStore::remove(draftKey_);  // nothing that is not stored already
+    return;
+  }
+  const QString when =
+      QLocale(QLocale::English).toString(draft->savedAt, QStringLiteral("d MMMM yyyy 'at' HH:mm"));
+  auto* dialog =
+      new ModalDialog(this, QStringLiteral("Restore unsaved changes from %1?").arg(when), false);
+  dialog->setObjectName(QStringLiteral("restoreDraftDialog"));
+  auto* text = new QLabel(
+      QStringLiteral("This entry has changes that were not saved when the program last closed."),
+      dialog);
+  text->setWordWrap(true);
+  dialog->content()->addWidget(text);
+  auto* discard = dialog->addButton(QStringLiteral("Discard"));
+  discard->setObjectName(QStringLiteral("discardDraftButton"));
+  auto* restore = dialog->addButton(QStringLiteral("Restore"), true);
+  restore->setObjectName(QStringLiteral("restoreDraftButton"));
+  const DraftStore::Draft kept = *draft;
+  connect(discard, &QPushButton::clicked, dialog, [this, dialog] {
+    closeDialog(dialog);
+    DraftStore::remove(draftKey_);
+  });
+  connect(restore, &QPushButton::clicked, dialog, [this, dialog, kept] {
+    closeDialog(dialog);
+    const content::LoadedDocument loaded = content::loadDocument(kept.content.toStdString());
+    titleField_->setText(kept.title);
+    installDocument(loaded.document);
+    restored_ = true;
+    view_->setFocus();
+    emit draftSaved();
+  });
+  dialog->openModal();
+  restore->setFocus();
+}
+
+// ---- media ----
+
+QFuture<QString> EntryEditorScreen::_ensureMediaDir() {
+  const QString folder = media::mediaFolderPath();
+  return QtConcurrent::run([folder] {
+    if (!QDir().mkpath(folder))
+      throw std::runtime_error("Cannot create the folder " + folder.toStdString());
+    return folder;
+  });
+}
+
+void EntryEditorScreen::_copyToMediaDir(const QString& source,
+                                        std::function<void(std::optional<QString>)> done) {
+  QPointer<EntryEditorScreen> self(this);
+  // The console line is written even when the page has gone meanwhile.
+  whenDone(qApp, media::copyIntoMediaFolder(source), [self, done](const Outcome<QString>& copied) {
+    if (!copied.ok()) {
+      logDiagnostic("Error copying media: ", copied.error.toStdString());
+      if (self) {
+        MyApp::showMessage(self, QStringLiteral("Failed to add media"));
+        done(std::nullopt);
+      }
+      return;
+    }
+    if (self) done(*copied.value);
+  });
+}
+
+void EntryEditorScreen::_insertImage() {
+  if (!_editorController) return;
+  whenDone(this, PlatformServices::instance().fileDialogs().openImage(),
+           [this](const Outcome<std::optional<QString>>& chosen) {
+             if (!chosen.ok() || !*chosen.value || (*chosen.value)->isEmpty()) return;
+             _copyToMediaDir(**chosen.value, [this](std::optional<QString> target) {
+               if (target) insertMediaAtCursor(*target);
+             });
+           });
+}
+
+void EntryEditorScreen::insertMediaAtCursor(const QString& path) {
+  if (!_editorController) return;
+  // The cursor may have moved while the file was copied: take it now.
+  const int length = _editorController->length();
+  int i = _editorController->baseOffset();
+  if (i < 0 || i > length - 1) i = length - 1;
+  _editorController->replaceWithEmbed(i, 0, content::Json{{"image", path.toStdString()}}, i + 1,
+                                      i + 1);
+  _editorController->replaceText(i + 1, 0, QStringLiteral("\n"), i + 2, i + 2);
+  emit mediaInserted(path);
+}
+
+void EntryEditorScreen::insertEmbed(const char* kind, const QString& source, bool lineBreakAfter) {
+  if (!_editorController) return;
+  const int base = _editorController->baseOffset();
+  const int extent = _editorController->extentOffset();
+  const int start = std::min(base, extent);
+  const int length = std::abs(base - extent);
+  _editorController->replaceWithEmbed(start, length, content::Json{{kind, source.toStdString()}},
+                                      start + 1, start + 1);
+  if (lineBreakAfter)
+    _editorController->replaceText(start + 1, 0, QStringLiteral("\n"), start + 2, start + 2);
+  emit mediaInserted(source);
+}
+
+void EntryEditorScreen::pasteImage(const QImage& image) {
+  QPointer<EntryEditorScreen> self(this);
+  whenDone(qApp, media::storeImageInMediaFolder(image), [self](const Outcome<QString>& stored) {
+    if (!stored.ok()) {
+      logDiagnostic("Error copying media: ", stored.error.toStdString());
+      if (self) MyApp::showMessage(self, QStringLiteral("Failed to add media"));
+      return;
+    }
+    if (self) self->insertMediaAtCursor(*stored.value);
+  });
+}
+
+// ---- dialogs ----
+
+void EntryEditorScreen::openInsertMediaDialog(bool video) {
+  auto* dialog = new InsertMediaDialog(
+      video ? InsertMediaDialog::Kind::Video : InsertMediaDialog::Kind::Image, this);
+  const char* kind = video ? "video" : "image";
+  connect(dialog, &InsertMediaDialog::chosen, this, [this, kind](const QString& source) {
+    insertEmbed(kind, source, false);
+    if (view_) view_->setFocus();
+  });
+  dialog->openModal();
+}
+
+void EntryEditorScreen::openLinkDialog() {
+  if (!_editorController) return;
+  // A collapsed cursor inside a link edits that whole link.
+  if (_editorController->baseOffset() == _editorController->extentOffset()) {
+    if (const std::optional<QString> link = linkAt(_editorController)) {
+      int start = _editorController->baseOffset();
+      int end = start;
+      const int last = _editorController->length() - 1;
+      auto linkOver = [this](int from, int to) {
+        _editorController->setSelection(from, to);
+        return linkAt(_editorController);
+      };
+      while (start > 0 && linkOver(start - 1, start) == link) --start;
+      while (end < last && linkOver(end, end + 1) == link) ++end;
+      _editorController->setSelection(start, end);
+    }
+  }
+  auto* dialog = new LinkDialog(linkAt(_editorController).value_or(QString()), this);
+  connect(dialog, &LinkDialog::applied, this, [this](const QString& link) {
+    const int base = _editorController->baseOffset();
+    const int extent = _editorController->extentOffset();
+    if (base == extent) {
+      // Nothing selected: the address itself becomes the linked text.
+      const int length = static_cast<int>(link.size());
+      _editorController->replaceText(base, 0, link, base, base + length);
+      _editorController->format("link", link.toStdString());
+      _editorController->setSelection(base + length, base + length);
+    } else {
+      _editorController->format("link", link.toStdString());
+    }
+    if (view_) view_->setFocus();
+  });
+  connect(dialog, &LinkDialog::removed, this, [this] {
+    _editorController->format("link", nullptr);
+    if (view_) view_->setFocus();
+  });
+  dialog->openModal();
+  dialog->field()->setFocus();
+}
+
+void EntryEditorScreen::openColorDialog(const QString& key) {
+  if (!_editorController) return;
+  const content::Json attributes = _editorController->selectionAttributes();
+  const auto it = attributes.find(key.toStdString());
+  QColor initial = key == QLatin1String("color") ? QColor(Qt::white) : QColor(Qt::yellow);
+  if (it != attributes.end() && it->is_string()) {
+    const QColor stored = QColor::fromString(QString::fromStdString(it->get<std::string>()));
+    if (stored.isValid()) initial = stored;
+  }
+  auto* dialog = new QColorDialog(initial, this);
+  dialog->setObjectName(QStringLiteral("colorDialog"));
+  dialog->setWindowTitle(key == QLatin1String("color") ? QStringLiteral("Text Colour")
+                                                       : QStringLiteral("Background Colour"));
+  dialog->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  const std::string attribute = key.toStdString();
+  connect(dialog, &QColorDialog::colorSelected, this, [this, attribute](const QColor& color) {
+    if (!_editorController || !color.isValid()) return;
+    _editorController->format(attribute, colorText(color).toStdString());
+    if (view_) view_->setFocus();
+  });
+  dialog->open();
+}
+
+// ---- keyboard ----
+
+void EntryEditorScreen::installShortcuts() {
+  auto add = [this](const QList<QKeySequence>& keys, auto action) {
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  auto seq = [](const char* text) { return QKeySequence(QString::fromLatin1(text)); };
+  add({QKeySequence::Save}, [this] { _saveDocument(); });
+  add({seq("Escape")}, [this] {
+    if (findBar_ && findBar_->isVisible() && findBar_->isAncestorOf(QApplication::focusWidget())) {
+      findBar_->closeBar();
+    } else {
+      leave();
+    }
+  });
+  add({seq("Alt+Left")}, [this] { leave(); });
+  auto whenReady = [this](auto action) {
+    return [this, action] {
+      if (_editorController && toolbar_) action();
+    };
+  };
+  add({seq("Ctrl+B")}, whenReady([this] { toolbar_->toggle("bold", true); }));
+  add({seq("Ctrl+I")}, whenReady([this] { toolbar_->toggle("italic", true); }));
+  add({seq("Ctrl+U")}, whenReady([this] { toolbar_->toggle("underline", true); }));
+  add({seq("Ctrl+K")}, whenReady([this] { openLinkDialog(); }));
+  add({seq("Ctrl+F")}, whenReady([this] { findBar_->openBar(); }));
+  add({seq("F3")},
+      whenReady([this] { findBar_->isVisible() ? findBar_->findNext() : findBar_->openBar(); }));
+  add({seq("Shift+F3")}, whenReady([this] {
+        findBar_->isVisible() ? findBar_->findPrevious() : findBar_->openBar();
+      }));
+  // With Shift held the key may arrive as the shifted symbol.
+  add({seq("Ctrl+Shift+7"), seq("Ctrl+&")},
+      whenReady([this] { toolbar_->toggle("list", "ordered"); }));
+  add({seq("Ctrl+Shift+8"), seq("Ctrl+*")},
+      whenReady([this] { toolbar_->toggle("list", "bullet"); }));
+  add({seq("Ctrl+Shift+9"), seq("Ctrl+(")}, whenReady([this] { toolbar_->toggleCheckList(); }));
+  add({seq("Ctrl+1")}, whenReady([this] { toolbar_->setHeader(1); }));
+  add({seq("Ctrl+2")}, whenReady([this] { toolbar_->setHeader(2); }));
+  add({seq("Ctrl+3")}, whenReady([this] { toolbar_->setHeader(3); }));
+  add({seq("Ctrl+0")}, whenReady([this] { toolbar_->setHeader(0); }));
+}
+
+bool EntryEditorScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == titleField_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+         key->key() == Qt::Key_Tab) &&
+        view_) {
+      view_->setFocus();
+      return true;
+    }
+  }
+  if (watched == view_ && event->type() == QEvent::ShortcutOverride) {
+    // The text view would take Ctrl+K as "delete to the end of the line".
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_K && key->modifiers() == Qt::ControlModifier) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tallowmere
