@@ -3,8 +3,8 @@
 // shell (store open, first load, list shown).
 #include "app/data/database_helper.h"
 #include "app/event_loop.h"
-#include "app/home_screen.h"
-#include "app/journal_list.h"
+#include "app/screens/home/home_screen.h"
+#include "app/screens/home/journal_list_model.h"
 #include "app/main.h"
 #include "core/data/journal_store.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/async.h"
 #include "app/event_loop.h"
-#include "app/home_screen.h"
+#include "app/screens/home/home_screen.h"
 #include "app/platform/platform_services.h"
 #include "app/view_controller.h"
 #include "app/widgets/message_bar.h"

@@ -1,6 +1,6 @@
 #include "app/exchange_files.h"
-#include "app/home_screen.h"
-#include "app/journal_list.h"
+#include "app/screens/home/home_screen.h"
+#include "app/screens/home/journal_list_model.h"
 #include "app/main.h"
 #include "app/widgets/message_bar.h"
 #include "app/widgets/modal_dialog.h"

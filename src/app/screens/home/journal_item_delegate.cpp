@@ -1,19 +1,16 @@
-#include "app/journal_list.h"
+#include "app/screens/home/journal_item_delegate.h"
 
+#include "app/screens/home/journal_list_model.h"
 #include "app/widgets/chip.h"
 #include "app/widgets/flow_layout.h"
-#include "core/data/tags_text.h"
 
-#include <QEvent>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tallowmere {
 
 namespace {
-
 
 constexpr int kMarginX = 16;
 constexpr int kMarginY = 12;
@@ -24,55 +21,6 @@ constexpr int kChipGap = 8;
 constexpr int kItemSpacing = 4;
 
 }  // namespace
-
-QString recordText(const data::Record& record, const char* key) {
-  auto it = record.find(key);
-  if (it == record.end() || !it->is_string()) return {};
-  return QString::fromStdString(it->get<std::string>());
-}
-
-void JournalListModel::setJournals(data::Records journals) {
-  beginResetModel();
-  journals_.clear();
-  journals_.reserve(journals.size());
-  for (auto& record : journals) {
-    Row row;
-    row.title = recordText(record, "game_title");
-    row.createdAt = recordText(record, "created_at");
-    for (const std::string& tag : data::splitTags(recordText(record, "tags").toStdString())) {
-      row.tags << QString::fromStdString(tag);
-    }
-    row.record = std::move(record);
-    journals_.push_back(std::move(row));
-  }
-  endResetModel();
-}
-
-int JournalListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(journals_.size());
-}
-
-QVariant JournalListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
-  const Row& row = journals_[static_cast<size_t>(index.row())];
-  switch (role) {
-    case Qt::DisplayRole:
-    case TitleRole:
-      return row.title;
-    case Qt::AccessibleTextRole:
-      return row.title + QStringLiteral(", created on ") + row.createdAt;
-    case CreatedAtRole:
-      return row.createdAt;
-    case TagsRole:
-      return row.tags;
-    case IdRole: {
-      auto it = row.record.find("id");
-      return it != row.record.end() && it->is_number_integer() ? QVariant(it->get<qint64>()) : QVariant();
-    }
-    default:
-      return {};
-  }
-}
 
 JournalItemDelegate::JournalItemDelegate(QListView* view) : QStyledItemDelegate(view), view_(view) {
   titleFont_ = view->font();
@@ -133,9 +81,10 @@ void JournalItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   y += kTitleHeight;
   painter->setFont(subtitleFont_);
   painter->setPen(QColor(0xbd, 0xbd, 0xbd));
-  painter->drawText(QRect(card.left() + kMarginX, y, textWidth, kSubtitleHeight),
-                    Qt::AlignLeft | Qt::AlignVCenter,
-                    QStringLiteral("Created on: ") + index.data(JournalListModel::CreatedAtRole).toString());
+  painter->drawText(
+      QRect(card.left() + kMarginX, y, textWidth, kSubtitleHeight),
+      Qt::AlignLeft | Qt::AlignVCenter,
+      QStringLiteral("Created on: ") + index.data(JournalListModel::CreatedAtRole).toString());
   y += kSubtitleHeight;
 
   const QStringList tags = index.data(JournalListModel::TagsRole).toStringList();
@@ -144,7 +93,8 @@ void JournalItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QList<QRect> rects = chipRects(tags, textWidth, nullptr);
     ChipStyle style;
     for (int i = 0; i < tags.size(); ++i) {
-      paintChip(*painter, rects[i].translated(card.left() + kMarginX, y), chipFont_, tags[i], style);
+      paintChip(*painter, rects[i].translated(card.left() + kMarginX, y), chipFont_, tags[i],
+                style);
     }
   }
 
@@ -160,19 +110,6 @@ void JournalItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const QPointF centre = QRectF(more).center();
   for (int i = -1; i <= 1; ++i) painter->drawEllipse(centre + QPointF(0, i * 6), 2.2, 2.2);
   painter->restore();
-}
-
-bool JournalItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
-  if (event->type() == QEvent::MouseButtonRelease) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const QRect more = moreButtonRect(option.rect);
-    if (mouse->button() == Qt::LeftButton && more.contains(mouse->position().toPoint())) {
-      emit moreClicked(index, view_->viewport()->mapToGlobal(more.bottomLeft()));
-      return true;
-    }
-  }
-  return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
 }  // namespace tallowmere

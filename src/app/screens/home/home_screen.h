@@ -21,8 +21,10 @@ namespace tallowmere {
 class BusyIndicator;
 class IdleGameState;
 class IdleGameWidget;
+class JournalExchangeActions;
 class JournalItemDelegate;
 class JournalListModel;
+class JournalListView;
 
 // The root screen: the logo and the game area on the left, the journal list
 // on the right with the journal actions.
@@ -36,7 +38,7 @@ class APP_EXPORT HomeScreen : public QWidget {
   enum class ListState { Loading, Error, Empty, Rows };
   ListState listState() const;
   QString listMessage() const;
-  QListView* journalList() const { return list_; }
+  QListView* journalList() const;
   JournalListModel* journalModel() const { return model_; }
   // The one game model, once loaded or created; null before.
   IdleGameState* gameState() const { return _gameState.get(); }
@@ -66,7 +68,6 @@ class APP_EXPORT HomeScreen : public QWidget {
   void showJournals(const data::Records& journals);
   void showError(const QString& message);
   void openAddJournalDialog(const QStringList& knownTags);
-  void openExportByTagDialog(const QStringList& tags);
   void showMessage(const QString& text);
 
   QFuture<data::Records> _journalsFuture;
@@ -82,10 +83,13 @@ class APP_EXPORT HomeScreen : public QWidget {
   BusyIndicator* listBusy_ = nullptr;
   QLabel* errorLabel_ = nullptr;
   QLabel* emptyLabel_ = nullptr;
-  QListView* list_ = nullptr;
+  JournalListView* list_ = nullptr;
   JournalListModel* model_ = nullptr;
   JournalItemDelegate* delegate_ = nullptr;
   QToolButton* addButton_ = nullptr;
+  JournalExchangeActions* exchange_ = nullptr;
+  // The journal to put the focus on after the next load (the one just closed).
+  qint64 focusJournalId_ = 0;
 };
 
 }  // namespace tallowmere

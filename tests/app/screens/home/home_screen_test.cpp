@@ -1,5 +1,5 @@
-#include "app/home_screen.h"
-#include "app/journal_list.h"
+#include "app/screens/home/home_screen.h"
+#include "app/screens/home/journal_list_model.h"
 #include "app/main.h"
 #include "app/widgets/modal_dialog.h"
 #include "core/data/journal_store.h"

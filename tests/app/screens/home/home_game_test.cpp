@@ -1,4 +1,4 @@
-#include "app/home_screen.h"
+#include "app/screens/home/home_screen.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
 #include "core/data/journal_store.h"

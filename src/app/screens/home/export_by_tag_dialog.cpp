@@ -1,0 +1,29 @@
+#include "app/screens/home/export_by_tag_dialog.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tallowmere {
+
+ExportByTagDialog::ExportByTagDialog(QWidget* parent, const QStringList& tags)
+    : ModalDialog(parent, QStringLiteral("Export Journals by Tag"), true) {
+  setObjectName(QStringLiteral("exportByTagDialog"));
+  choice_ = new QComboBox(this);
+  choice_->setObjectName(QStringLiteral("tagChoice"));
+  choice_->addItems(tags);
+  choice_->setPlaceholderText(QStringLiteral("Select a tag"));
+  choice_->setCurrentIndex(-1);
+  choice_->setMinimumWidth(320);
+  content()->addWidget(choice_);
+  auto* cancel = addButton(QStringLiteral("Cancel"));
+  export_ = addButton(QStringLiteral("Export"), true);
+  export_->setObjectName(QStringLiteral("exportButton"));
+  connect(cancel, &QPushButton::clicked, this, [this] { closeDialog(this); });
+  connect(export_, &QPushButton::clicked, this, [this] {
+    const QString tag = choice_->currentIndex() >= 0 ? choice_->currentText() : QString();
+    if (!tag.isEmpty()) emit exportRequested(tag);
+  });
+}
+
+}  // namespace tallowmere
