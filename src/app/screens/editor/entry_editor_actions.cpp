@@ -372,6 +372,8 @@ void EntryEditorScreen::installShortcuts() {
       if (_editorController && toolbar_) action();
     };
   };
+  // Redo has a second key on other systems; people bring the habit along.
+  add({seq("Ctrl+Y")}, whenReady([this] { _editorController->redo(); }));
   add({seq("Ctrl+B")}, whenReady([this] { toolbar_->toggle("bold", true); }));
   add({seq("Ctrl+I")}, whenReady([this] { toolbar_->toggle("italic", true); }));
   add({seq("Ctrl+U")}, whenReady([this] { toolbar_->toggle("underline", true); }));
