@@ -12,7 +12,7 @@ namespace {
 
 struct Bundled {
   const char* name;
-  const char* family;  // as the files name it
+  const char* family;  // until the files are registered
   std::array<const char*, 2> files;
 };
 
@@ -34,9 +34,10 @@ QString genericFamily(QFont::StyleHint hint) {
   return font.defaultFamily();
 }
 
-// Filled on first use, on the UI thread.
-const QHash<QString, QString>& familiesByName() {
-  static const QHash<QString, QString> families = [] {
+// Filled on first use, on the UI thread; registering puts in the families
+// the files name themselves.
+QHash<QString, QString>& familiesByName() {
+  static QHash<QString, QString> families = [] {
     QHash<QString, QString> map;
     map.insert(QStringLiteral("sans-serif"), genericFamily(QFont::SansSerif));
     map.insert(QStringLiteral("serif"), genericFamily(QFont::Serif));
@@ -58,9 +59,15 @@ int registerEditorFonts() {
   for (const Bundled& b : kBundled) {
     for (const char* file : b.files) {
       if (!file) continue;
-      const QString path = QStringLiteral(":/fonts/%1/%2")
-                               .arg(QString::fromLatin1(b.name), QString::fromLatin1(file));
-      if (QFontDatabase::addApplicationFont(path) >= 0) ++registered;
+      const QString path = QStringLiteral(":/fonts/%1/%2").arg(QString::fromLatin1(b.name),
+                                                               QString::fromLatin1(file));
+      const int id = QFontDatabase::addApplicationFont(path);
+      if (id < 0) continue;
+      ++registered;
+      if (const QStringList families = QFontDatabase::applicationFontFamilies(id);
+          !families.isEmpty()) {
+        familiesByName().insert(QString::fromLatin1(b.name), families.first());
+      }
     }
   }
   return registered;
