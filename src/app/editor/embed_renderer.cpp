@@ -53,9 +53,8 @@ void drawBox(QPainter* painter, const QRectF& rect, const QString& title, const 
   painter->setPen(QPen(palette.color(QPalette::PlaceholderText), 1, Qt::DashLine));
   painter->setBrush(palette.color(QPalette::AlternateBase));
   painter->drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-  const QRectF inner = rect.adjusted(10, 4, -10, -4);
+  const QRectF inner = rect.adjusted(10, 0, -10, 0);
   QFont font = painter->font();
-  font.setPointSizeF(std::max(font.pointSizeF(), 9.0));
   font.setBold(true);
   painter->setFont(font);
   painter->setPen(palette.color(QPalette::Text));
@@ -201,9 +200,12 @@ QSizeF EmbedRenderer::intrinsicSize(QTextDocument* document, int position,
       return fitted(size, available);
     }
     default: {
-      const QFontMetricsF metrics(document->defaultFont());
+      // As drawBox writes it: bold, with its padding.
+      QFont font = document->defaultFont();
+      font.setBold(true);
+      const QFontMetricsF metrics(font);
       const QString label = QStringLiteral("[%1]").arg(embedKind(format));
-      return QSizeF(metrics.horizontalAdvance(label) + 16, metrics.height() + 6);
+      return QSizeF(metrics.horizontalAdvance(label) + 24, metrics.height() + 8);
     }
   }
 }
