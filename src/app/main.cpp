@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/async.h"
+#include "app/editor/editor_fonts.h"
 #include "app/event_loop.h"
 #include "app/screens/home/home_screen.h"
 #include "app/platform/platform_services.h"
@@ -54,6 +55,7 @@ void main() {
   // 1. The binding: theme and the event-loop deferral used by models.
   applyTheme();
   installEventLoopDeferral();
+  editor::registerEditorFonts();
 
   // 2. Initialise the window service, then 3. and 4.
   WindowService& windowService = PlatformServices::instance().windowService();

@@ -199,10 +199,11 @@ Document Document::fromJson(Json operations) {
         insert = &value;
       } else if (key == "attributes") {
         attributes = normalisedAttributes(std::move(value), i);
-      } else {
-        fail(key == "delete" || key == "retain" ? "is a " + key + ", not an insert"
-                                                : "has an unknown key");
+      } else if (key == "delete" || key == "retain") {
+        fail("is a " + key + ", not an insert");
       }
+      // Other keys (an "id" from another writer) are not part of the document:
+      // the insert loads without them.
     }
     if (insert == nullptr) fail("has no insert");
     if (insert->is_string()) {

@@ -82,7 +82,8 @@ class Document {
 
   // Builds from an array of operations such as the stored form. Each element
   // must be an object with an `insert` of text or an object, optionally
-  // `attributes`, and no other key. Throws DocumentError naming the operation.
+  // `attributes`, and no `delete` or `retain`; other keys are dropped. Throws
+  // DocumentError naming the operation.
   static Document fromJson(Json operations);
 
   std::size_t length() const { return length_; }

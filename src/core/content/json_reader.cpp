@@ -120,9 +120,68 @@ class Builder {
   std::string error_;
 };
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of a "\uXXXX" escape starting at i, or -1.
+int escapedUnit(std::string_view text, std::size_t i) {
+  if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
+  int unit = 0;
+  for (std::size_t k = i + 2; k < i + 6; ++k) {
+    const int digit = hexDigit(text[k]);
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+// Where the escapes of surrogates that are not part of a pair start. Other
+// writers produce them from cut strings; the library refuses the whole text.
+std::vector<std::size_t> loneSurrogateEscapes(std::string_view text) {
+  std::vector<std::size_t> found;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!inString) {
+      inString = c == '"';
+      continue;
+    }
+    if (c == '"') {
+      inString = false;
+    } else if (c == '\\') {
+      const int unit = escapedUnit(text, i);
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        const int next = escapedUnit(text, i + 6);
+        if (next >= 0xDC00 && next <= 0xDFFF) {
+          i += 11;
+          continue;
+        }
+        found.push_back(i);
+      } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        found.push_back(i);
+      }
+      ++i;  // the escaped character
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 Json readJson(std::string_view text) {
+  std::string repaired;
+  if (text.find("\\u") != std::string_view::npos) {
+    const std::vector<std::size_t> lone = loneSurrogateEscapes(text);
+    if (!lone.empty()) {
+      repaired.assign(text);
+      for (std::size_t at : lone) repaired.replace(at, 6, "\\uFFFD");
+      text = repaired;
+    }
+  }
   Json root;
   Builder builder(root);
   const char* begin = text.empty() ? "" : text.data();

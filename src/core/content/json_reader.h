@@ -22,8 +22,9 @@ class JsonReadError : public std::runtime_error {
 };
 
 // Reads one JSON value (strict: nothing may follow it). Keeps the key order of
-// objects; a repeated key keeps its first place and its last value. Time is
-// linear in the text's size, whatever its shape. Throws JsonReadError.
+// objects; a repeated key keeps its first place and its last value. An escaped
+// surrogate that is not half of a pair reads as U+FFFD. Time is linear in the
+// text's size, whatever its shape. Throws JsonReadError.
 Json readJson(std::string_view text);
 
 }  // namespace tallowmere::content

@@ -30,7 +30,6 @@ TEST(DocumentTest, BuildingRejectsWhatIsNotAListOfInserts) {
       {R"([{"delete":3}])", 0, "delete"},
       {R"([{"insert":"a\n"},{"retain":1}])", 1, "retain"},
       {R"([{"insert":"a","retain":1}])", 0, "retain"},
-      {R"([{"insert":"a","foo":1}])", 0, "unknown key"},
       {R"([{"insert":"a"},{"insert":5}])", 1, "neither text nor an embed"},
       {R"([{"insert":null}])", 0, "neither text nor an embed"},
       {R"([{"insert":["a"]}])", 0, "neither text nor an embed"},
@@ -47,6 +46,12 @@ TEST(DocumentTest, BuildingRejectsWhatIsNotAListOfInserts) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(DocumentTest, KeysBesidesInsertAndAttributesAreDropped) {
+  EXPECT_EQ(
+      build(R"([{"id":7,"insert":"a","attributes":{"bold":true},"foo":{"x":1}}])").serialize(),
+      R"([{"insert":"a","attributes":{"bold":true}},{"insert":"\n"}])");
 }
 
 TEST(DocumentTest, NormalForm) {

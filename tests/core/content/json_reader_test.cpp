@@ -34,9 +34,29 @@ TEST(JsonReaderTest, DepthLimit) {
   EXPECT_THROW(readJson(std::string(100000, '{')), JsonReadError);
 }
 
+TEST(JsonReaderTest, LoneEscapedSurrogatesReadAsReplacementCharacters) {
+  struct Case {
+    const char* json;
+    const char* text;
+  };
+  const Case cases[] = {
+      {R"("\ud800")", "\uFFFD"},
+      {R"("\udc00\ud800")", "\uFFFD\uFFFD"},
+      {R"("\uD83D\uDE00\ud83d")", "\U0001F600\uFFFD"},  // a pair, then half of one
+      {R"("\ud800\ud800\udc00")", "\uFFFD\U00010000"},
+      {R"("\ud800\u0041")", "\uFFFDA"},
+      {R"("\\ud800")", "\\ud800"},  // an escaped backslash, not an escape
+      {R"("\\\udfff")", "\\\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readJson(c.json).get<std::string>(), c.text) << c.json;
+  }
+  EXPECT_EQ(readJson(R"({"\udfff":["\ud800"]})").dump(), "{\"\uFFFD\":[\"\uFFFD\"]}");
+}
+
 TEST(JsonReaderTest, RejectsWhatIsNotOneJsonValue) {
-  for (const char* text : {"", " ", "[1] 2", "[1,]", "{\"a\"}", "'a'", "\"\\ud800\"",
-                           "\"\\udc00\\ud800\"", "\"\xC0\x80\"", "1e400", "nul"}) {
+  for (const char* text : {"", " ", "[1] 2", "[1,]", "{\"a\"}", "'a'", "\"\xC0\x80\"", "1e400",
+                           "nul", "\"\\ud800", "[\\ud800]"}) {
     EXPECT_THROW(readJson(text), JsonReadError) << text;
   }
   EXPECT_EQ(readJson("\"\\ud83d\\ude00\\u0000\"").get<std::string>(),

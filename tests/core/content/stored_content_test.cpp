@@ -42,6 +42,15 @@ TEST(LoadDocumentTest, StoredContents) {
        nullptr},
       {"file URI with a host", R"([{"insert":{"image":"file://server/a%20b.png"}}])",
        R"([{"insert":{"image":"file://server/a%20b.png"}},{"insert":"\n"}])", nullptr},
+      // Another writer's extra key on an insert: the formatting still loads; the
+      // key is not kept.
+      {"insert with an id",
+       R"([{"insert":"Title","id":7},{"insert":"\n","attributes":{"header":1},"id":8}])",
+       R"([{"insert":"Title"},{"insert":"\n","attributes":{"header":1}}])", nullptr},
+      // A cut surrogate pair: the rest of the entry still loads with its formatting.
+      {"escaped lone surrogates",
+       R"([{"insert":"a\ud800b","attributes":{"bold":true}},{"insert":"\udc00\ud83d\ude00\\ud800\n"}])",
+       R"([{"insert":"a�b","attributes":{"bold":true}},{"insert":"�😀\\ud800\n"}])", nullptr},
       {"file URI with a query", R"([{"insert":{"image":"file:///a%20b.png?v=2"}}])",
        R"([{"insert":{"image":"file:///a%20b.png?v=2"}},{"insert":"\n"}])", nullptr},
   };
@@ -76,7 +85,6 @@ TEST(LoadDocumentTest, HostileContentOpensAsPlainText) {
       {"100,000 nested arrays", nested(100000), "nested deeper than 256"},
       {"deep value inside attributes",
        R"([{"insert":"a\n","attributes":{"x":)" + nested(300) + "}}]", "nested deeper than 256"},
-      {"escaped lone surrogate", R"([{"insert":"a\ud800b\n"}])", "surrogate"},
       {"unterminated string", R"([{"insert":"abc)", "parse error"},
       {"raw invalid UTF-8 in a string", "[{\"insert\":\"a\xFF\\n\"}]", "UTF-8"},
   };
@@ -186,7 +194,7 @@ TEST(PreviewTest, PlainTextFromContent) {
       {"JSON string", R"("x\ny")", R"("x\ny")"},
       {"invalid operations", R"([{"insert":"a"},{"delete":1}])",
        R"([{"insert":"a"},{"delete":1}])"},
-      {"many keys", "[{\"insert\":\"a\",\"k\":1}]", "[{\"insert\":\"a\",\"k\":1}]"},
+      {"insert with an extra key", "[{\"insert\":\"a\",\"k\":1}]", "a"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(plainTextFromContent(c.content), c.preview) << c.name;

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/app_export.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QThreadPool>
+
+#include <list>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace tallowmere::editor {
+
+// Images shown in documents, decoded off the UI thread at the size they are
+// drawn (QImageReader::setScaledSize), so a photo never sits in memory whole.
+// One decoded image per source is kept, the least recently drawn going first
+// past the byte limit. Sources are absolute file paths or http(s) links,
+// which are fetched with a size cap and a timeout; nothing else is fetched.
+class APP_EXPORT ImageStore : public QObject {
+  Q_OBJECT
+ public:
+  enum class Status {
+    Loading,     // being looked at or fetched
+    Ready,       // its size is known and it can be decoded
+    Missing,     // no file at the path
+    Unreadable,  // not an image, too large, or the fetch failed
+    NotFetched,  // a link of a scheme that is never fetched
+  };
+
+  static constexpr qint64 kMaxDownloadBytes = 20 * 1024 * 1024;
+  static constexpr int kFetchTimeoutMs = 15000;
+  static constexpr qint64 kDefaultCacheBytes = 160 * 1024 * 1024;
+
+  // The one store of the application.
+  static ImageStore& instance();
+
+  explicit ImageStore(QObject* parent = nullptr);
+  ~ImageStore() override;
+
+  // Starts finding out about the source when it is new.
+  Status status(const QString& source);
+  // The image's own size (orientation applied), invalid until known.
+  QSize naturalSize(const QString& source);
+  // The image decoded for pixelSize, or the one decoded last for another
+  // size while that decode runs; null while there is none.
+  QImage image(const QString& source, const QSize& pixelSize);
+
+  static bool isRemote(const QString& source);
+
+  // What one decode on a worker thread found.
+  struct Decoded;
+
+  void setCacheLimit(qint64 bytes);
+  void setFetchLimits(qint64 maxBytes, int timeoutMs);
+  qint64 cachedBytes() const { return cachedBytes_; }
+  // Waits for the running decodes (tests and benchmarks).
+  void waitForDecodes();
+
+ signals:
+  // The status or the natural size of the source changed: layout again.
+  void sourceChanged(const QString& source);
+  // A decoded image arrived: draw again.
+  void imageReady(const QString& source);
+
+ private:
+  struct Entry {
+    Status status = Status::Loading;
+    QSize natural;
+    QByteArray data;     // a fetched image's bytes
+    QImage image;        // decoded for imageSize
+    QSize decodingSize;  // the decode under way, if any
+    std::list<QString>::iterator recent;
+    bool inRecent = false;
+  };
+  Entry& entry(const QString& source);
+  void start(const QString& source, Entry& e);
+  void fetch(const QString& source);
+  void decode(const QString& source, const QSize& pixelSize);
+  void finished(const QString& source, const Decoded& result);
+  void touch(const QString& source, Entry& e);
+  void trim();
+
+  QHash<QString, Entry> entries_;
+  std::list<QString> recent_;  // front: drawn most recently
+  qint64 cachedBytes_ = 0;
+  qint64 cacheLimit_ = kDefaultCacheBytes;
+  qint64 maxDownloadBytes_ = kMaxDownloadBytes;
+  int fetchTimeoutMs_ = kFetchTimeoutMs;
+  QThreadPool pool_;
+  QNetworkAccessManager* network_ = nullptr;
+};
+
+}  // namespace tallowmere::editor
