@@ -90,6 +90,11 @@ EntryEditorScreen::EntryEditorScreen(std::optional<QString> initialContent,
 }
 
 EntryEditorScreen::~EntryEditorScreen() {
+  // Taking the view down touches the document; nothing may call back into
+  // this half-destroyed page.
+  if (_editorController) disconnect(_editorController, nullptr, this, nullptr);
+  delete view_;
+  view_ = nullptr;
   // The panel holds a reference to the shared model; it goes first.
   delete gamePanel_;
   gamePanel_ = nullptr;
@@ -128,6 +133,7 @@ void EntryEditorScreen::_loadDocument() {
 
 void EntryEditorScreen::installDocument(const content::Document& document) {
   // A restored draft replaces the document, its view and what is bound to it.
+  if (_editorController) disconnect(_editorController, nullptr, this, nullptr);
   delete findBar_;
   delete toolbar_;
   delete view_;
