@@ -5,46 +5,36 @@
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
 #include "app/screens/editor/entry_editor_screen.h"
+#include "app/screens/journal/experience_award.h"
+#include "app/screens/journal/journal_detail_layout.h"
 #include "app/screens/journal/journal_items_view.h"
 #include "app/screens/journal/journal_lists_pane.h"
-#include "app/screens/journal/journal_title_header.h"
 #include "app/screens/journal/task_dialog.h"
 #include "app/screens/record_values.h"
 #include "app/widgets/confirm_delete_dialog.h"
-#include "app/widgets/drawn_icons.h"
 #include "app/widgets/options_menu.h"
 #include "core/data/journal_store.h"
 #include "core/data/time_text.h"
 #include "core/diagnostics.h"
 #include "core/idle_game/game_state.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStackedWidget>
-#include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tallowmere {
 
 namespace {
 
-using Records = std::shared_ptr<data::Records>;
+using RecordsPtr = std::shared_ptr<data::Records>;
 
-// The profile's xp plus amount, read and written in one job. Without a
-// profile row nothing is written.
-bool addProfileXp(data::Database& db, qint64 amount) {
-  const std::optional<data::Record> profile = data::getUserProfile(db);
-  if (!profile) return false;
-  data::Record update = data::Record::object();
-  update["id"] = 1;
-  update["xp"] = recordInt(*profile, "xp").value_or(0) + amount;
-  data::updateUserProfile(db, update);
-  return true;
+std::optional<QString> optionalText(const std::optional<data::Record>& record, const char* key) {
+  if (!record) return std::nullopt;
+  auto it = record->find(key);
+  if (it == record->end() || !it->is_string()) return std::nullopt;
+  return QString::fromStdString(it->get<std::string>());
 }
 
 }  // namespace
@@ -64,10 +54,12 @@ JournalDetailScreen::JournalDetailScreen(qint64 journalId, const QString& journa
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layouts_ = new QStackedWidget(this);
-  layout->addWidget(layouts_);
   gamePanel_ = new IdleGameWidget(*_gameState, this);
   gamePanel_->setObjectName(QStringLiteral("journalGamePanel"));
+  layout_ = new JournalDetailLayout(journalTitle_, journalTags_, gamePanel_, this);
+  connect(layout_, &JournalDetailLayout::backRequested, this, [this] { leave(); });
+  connect(layout_, &JournalDetailLayout::paneBuilt, this, &JournalDetailScreen::connectPane);
+  layout->addWidget(layout_);
 
   auto shortcut = [this](const QKeySequence& keys, auto action) {
     auto* s = new QShortcut(keys, this);
@@ -120,45 +112,21 @@ void JournalDetailScreen::showEvent(QShowEvent* event) {
 }
 
 void JournalDetailScreen::applyLayoutForWidth() {
-  const bool desktop = window()->width() >= kDesktopMinWidth;
-  if (layouts_->currentWidget() && desktop == desktopActive_) return;
-  desktopActive_ = desktop;
-  QWidget* page = desktop ? desktop_ : mobile_;
-  if (!page) {
-    page = desktop ? _buildDesktopLayout() : _buildMobileLayout();
-    layouts_->addWidget(page);
-  }
-  QWidget* slot = desktop ? desktopGameSlot_ : mobileGameSlot_;
-  slot->layout()->addWidget(gamePanel_);
-  gamePanel_->show();
-  layouts_->setCurrentWidget(page);
-  if (!loadedOnce_) {
-    for (JournalListsPane* pane : activePanes()) {
-      if (loadError_.isEmpty()) {
-        pane->showLoading();
-      } else {
-        pane->showError(loadError_);
-      }
-    }
-  } else {
+  if (!layout_->setDesktop(window()->width() >= kDesktopMinWidth)) return;
+  if (!_isLoading) {
     showContents();
+    return;
+  }
+  for (JournalListsPane* pane : layout_->activePanes()) {
+    if (loadError_.isEmpty()) {
+      pane->showLoading();
+    } else {
+      pane->showError(loadError_);
+    }
   }
 }
 
-QToolButton* JournalDetailScreen::makeBackButton(QWidget* parent) {
-  auto* back = new QToolButton(parent);
-  back->setObjectName(QStringLiteral("backButton"));
-  back->setToolTip(QStringLiteral("Back"));
-  back->setAccessibleName(QStringLiteral("Back"));
-  back->setIcon(drawnIcons::backArrow(24, Qt::white));
-  back->setIconSize(QSize(24, 24));
-  back->setAutoRaise(true);
-  connect(back, &QToolButton::clicked, this, [this] { leave(); });
-  return back;
-}
-
-JournalListsPane* JournalDetailScreen::makePane(QList<Section> sections, QWidget* parent) {
-  auto* pane = new JournalListsPane(std::move(sections), parent);
+void JournalDetailScreen::connectPane(JournalListsPane* pane) {
   JournalItemsView* view = pane->view();
   JournalItemsModel* model = pane->model();
   connect(pane, &JournalListsPane::retryRequested, this, [this] { _refreshData(); });
@@ -198,104 +166,28 @@ JournalListsPane* JournalDetailScreen::makePane(QList<Section> sections, QWidget
       _confirmDeleteEntry(entry->record);
     }
   });
-  return pane;
 }
 
-QWidget* JournalDetailScreen::_buildDesktopLayout() {
-  desktop_ = new QWidget(layouts_);
-  desktop_->setObjectName(QStringLiteral("desktopLayout"));
-  auto* row = new QHBoxLayout(desktop_);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-
-  // The panels share the width 40 : 60 whatever their contents ask for.
-  auto* left = new QWidget(desktop_);
-  left->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  auto* leftLayout = new QVBoxLayout(left);
-  leftLayout->setContentsMargins(0, 0, 0, 0);
-  leftLayout->setSpacing(0);
-  auto* headerRow = new QHBoxLayout();
-  headerRow->setContentsMargins(8, 12, 16, 12);
-  headerRow->setSpacing(8);
-  desktopBack_ = makeBackButton(left);
-  headerRow->addWidget(desktopBack_, 0, Qt::AlignTop);
-  desktopHeader_ = new JournalTitleHeader(journalTitle_, journalTags_, 24, left);
-  headerRow->addWidget(desktopHeader_, 1);
-  leftLayout->addLayout(headerRow);
-  leftLayout->addWidget(divider(Qt::Horizontal, left));
-  desktopGameSlot_ = new QWidget(left);
-  auto* slotLayout = new QVBoxLayout(desktopGameSlot_);
-  slotLayout->setContentsMargins(0, 0, 0, 0);
-  leftLayout->addWidget(desktopGameSlot_, 1);
-
-  desktopPane_ = makePane({Section::Tasks, Section::Entries}, desktop_);
-  desktopPane_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-  row->addWidget(left, 2);
-  row->addWidget(divider(Qt::Vertical, desktop_));
-  row->addWidget(desktopPane_, 3);
-  return desktop_;
-}
-
-QWidget* JournalDetailScreen::_buildMobileLayout() {
-  mobile_ = new QWidget(layouts_);
-  mobile_->setObjectName(QStringLiteral("mobileLayout"));
-  auto* column = new QVBoxLayout(mobile_);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  auto* titleBar = new QHBoxLayout();
-  titleBar->setContentsMargins(4, 8, 12, 8);
-  titleBar->setSpacing(4);
-  mobileBack_ = makeBackButton(mobile_);
-  titleBar->addWidget(mobileBack_, 0, Qt::AlignTop);
-  mobileHeader_ = new JournalTitleHeader(journalTitle_, journalTags_, 20, mobile_);
-  titleBar->addWidget(mobileHeader_, 1);
-  column->addLayout(titleBar);
-
-  tabs_ = new QTabWidget(mobile_);
-  tabs_->setObjectName(QStringLiteral("journalTabs"));
-  tabs_->setDocumentMode(true);
-  tabs_->tabBar()->setExpanding(true);
-  auto* scroll = new QScrollArea(tabs_);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mobileGameSlot_ = new QWidget(scroll);
-  auto* slotLayout = new QVBoxLayout(mobileGameSlot_);
-  slotLayout->setContentsMargins(0, 0, 0, 0);
-  scroll->setWidget(mobileGameSlot_);
-  tabs_->addTab(scroll, QStringLiteral("Game"));
-  tasksPane_ = makePane({Section::Tasks}, tabs_);
-  tabs_->addTab(tasksPane_, QStringLiteral("Tasks"));
-  entriesPane_ = makePane({Section::Entries}, tabs_);
-  tabs_->addTab(entriesPane_, QStringLiteral("Entries"));
-  tabs_->setCurrentIndex(0);
-  column->addWidget(tabs_, 1);
-  return mobile_;
-}
-
-QList<JournalListsPane*> JournalDetailScreen::activePanes() const {
-  if (desktopActive_) return {desktopPane_};
-  return {tasksPane_, entriesPane_};
-}
+QList<JournalListsPane*> JournalDetailScreen::activePanes() const { return layout_->activePanes(); }
 
 JournalListsPane* JournalDetailScreen::listsPane(Section section) const {
-  if (desktopActive_) return desktopPane_;
-  return section == Section::Tasks ? tasksPane_ : entriesPane_;
+  return layout_->pane(section);
 }
 
-JournalTitleHeader* JournalDetailScreen::header() const {
-  return desktopActive_ ? desktopHeader_ : mobileHeader_;
-}
+bool JournalDetailScreen::isDesktopLayout() const { return layout_->isDesktop(); }
 
-QToolButton* JournalDetailScreen::backButton() const {
-  return desktopActive_ ? desktopBack_ : mobileBack_;
-}
+JournalTitleHeader* JournalDetailScreen::header() const { return layout_->header(); }
+
+QToolButton* JournalDetailScreen::backButton() const { return layout_->backButton(); }
+
+QTabWidget* JournalDetailScreen::tabs() const { return layout_->tabs(); }
 
 // ---- Reload ----
 
 void JournalDetailScreen::_refreshData() {
   rememberFocus();
   _isLoading = true;
+  loadError_.clear();
   for (JournalListsPane* pane : activePanes()) pane->showLoading();
   // Reloads overlap freely; only the one issued last reaches the lists.
   const quint64 serial = ++refreshSerial_;
@@ -311,33 +203,32 @@ void JournalDetailScreen::_refreshData() {
   auto entries = DatabaseHelper::instance().run([id](data::Database& db) {
     return std::make_shared<data::Records>(data::getEntriesForJournal(db, id));
   });
-  whenDone(this, entries, [this, serial, id, failed](const Outcome<Records>& read) {
+  whenDone(this, entries, [this, serial, id, failed](const Outcome<RecordsPtr>& read) {
     if (!read.ok()) return failed(read.error);
     // Previews are made while the tasks are read.
     auto previews = buildDisplayableEntries(*read.value);
     auto tasks = DatabaseHelper::instance().run([id](data::Database& db) {
       return std::make_shared<data::Records>(data::getTasksForJournal(db, id));
     });
-    whenDone(this, tasks, [this, serial, previews, failed](const Outcome<Records>& tasksRead) {
+    whenDone(this, tasks, [this, serial, previews, failed](const Outcome<RecordsPtr>& tasksRead) {
       if (!tasksRead.ok()) return failed(tasksRead.error);
       for (const data::Record& task : **tasksRead.value) {
         if (recordInt(task, "is_completed") == 1) _completedTaskIds.insert(recordId(task));
       }
-      const Records taskRecords = *tasksRead.value;
-      whenDone(
-          this, previews,
-          [this, serial, taskRecords](const Outcome<std::shared_ptr<DisplayableEntries>>& built) {
-            if (serial != refreshSerial_ || !built.ok()) return;
-            auto contents = std::make_shared<JournalContents>();
-            contents->entries = std::move(**built.value);
-            contents->tasks = std::move(*taskRecords);
-            contents_ = std::move(contents);
-            _isLoading = false;
-            loadedOnce_ = true;
-            loadError_.clear();
-            showContents();
-            emit dataRefreshed();
-          });
+      const RecordsPtr taskRecords = *tasksRead.value;
+      whenDone(this, previews,
+               [this, serial, taskRecords,
+                failed](const Outcome<std::shared_ptr<DisplayableEntries>>& built) {
+                 if (!built.ok()) return failed(built.error);
+                 if (serial != refreshSerial_) return;
+                 auto contents = std::make_shared<JournalContents>();
+                 contents->entries = std::move(**built.value);
+                 contents->tasks = std::move(*taskRecords);
+                 contents_ = std::move(contents);
+                 _isLoading = false;
+                 showContents();
+                 emit dataRefreshed();
+               });
     });
   });
 }
@@ -359,7 +250,7 @@ void JournalDetailScreen::rememberFocus() {
   if (focusTarget_) return;
   for (JournalListsPane* pane : activePanes()) {
     JournalItemsView* view = pane->view();
-    if (!view->hasFocus()) continue;
+    if (window()->focusWidget() != view) continue;
     const QModelIndex current = view->currentIndex();
     if (!current.isValid()) continue;
     const JournalItemsModel* model = pane->model();
@@ -384,12 +275,16 @@ void JournalDetailScreen::restoreFocus() {
   if (!index.isValid()) {
     // The row that took its place, the last one, or the section's title.
     const QModelIndex title = model->sectionTitleIndex(target.section);
+    if (target.position < 0) index = title;
     const int count =
         static_cast<int>(target.section == Section::Tasks ? tasks().size() : entries().size());
-    index = count == 0 ? title
-                       : model->index(title.row() + 1 + std::clamp(target.position, 0, count - 1));
+    if (!index.isValid()) {
+      index = count == 0
+                  ? title
+                  : model->index(title.row() + 1 + std::clamp(target.position, 0, count - 1));
+    }
   }
-  if (tabs_ && !desktopActive_) tabs_->setCurrentWidget(pane);
+  layout_->reveal(pane);
   pane->view()->focusRow(index);
   pane->view()->setFocus();
 }
@@ -397,15 +292,7 @@ void JournalDetailScreen::restoreFocus() {
 // ---- Entries ----
 
 void JournalDetailScreen::_openEntryEditor(const std::optional<data::Record>& entry) {
-  std::optional<QString> content;
-  std::optional<QString> title;
-  if (entry) {
-    if (entry->contains("content") && (*entry)["content"].is_string())
-      content = recordText(*entry, "content");
-    if (entry->contains("title") && (*entry)["title"].is_string())
-      title = recordText(*entry, "title");
-  }
-  openEditorPage(entry, content, title);
+  openEditorPage(entry, optionalText(entry, "content"), optionalText(entry, "title"));
 }
 
 void JournalDetailScreen::openEditorPage(const std::optional<data::Record>& entry,
@@ -420,7 +307,7 @@ void JournalDetailScreen::openEditorPage(const std::optional<data::Record>& entr
   whenDone(this, app->navigator()->push(page), [this, entry](const Outcome<QVariant>& closed) {
     if (!closed.ok() || !closed.value->isValid()) {
       // Left without saving: nothing is stored.
-      focusTarget_ = FocusTarget{Section::Entries, entry ? recordId(*entry) : 0, 0};
+      focusTarget_ = FocusTarget{Section::Entries, entry ? recordId(*entry) : 0, -1};
       if (!_isLoading) restoreFocus();
       return;
     }
@@ -439,12 +326,8 @@ void JournalDetailScreen::storeEntry(const std::optional<data::Record>& entry,
   record["title"] = title.toStdString();
   record["content"] = content.toStdString();
   // Editing never changes when an entry was created.
-  std::optional<std::string> createdAt;
-  if (entry) {
-    auto stored = entry->find("created_at");
-    if (stored != entry->end() && stored->is_string()) createdAt = stored->get<std::string>();
-  }
-  record["created_at"] = createdAt.value_or(data::creationTimeText());
+  const std::optional<QString> createdAt = optionalText(entry, "created_at");
+  record["created_at"] = createdAt ? createdAt->toStdString() : data::creationTimeText();
   const bool isNew = !entry.has_value();
   if (!isNew) record["id"] = recordId(*entry);
 
@@ -455,9 +338,9 @@ void JournalDetailScreen::storeEntry(const std::optional<data::Record>& entry,
   });
   QObject* context = writeContext();
   QPointer<JournalDetailScreen> screen(this);
-  IdleGameState* shared = gameState_;
+  auto target = experienceTarget();
   whenDone(context, saved,
-           [context, screen, shared, entry, isNew, title, content](const Outcome<qint64>& outcome) {
+           [context, screen, target, entry, isNew, title, content](const Outcome<qint64>& outcome) {
              if (!outcome.ok()) {
                logDiagnostic("Error saving entry: ", outcome.error.toStdString());
                if (!screen) return;
@@ -466,7 +349,7 @@ void JournalDetailScreen::storeEntry(const std::optional<data::Record>& entry,
                screen->openEditorPage(entry, content, title);
                return;
              }
-             if (isNew) awardXp(context, screen, shared, kEntryXp);
+             if (isNew) awardExperience(context, kEntryXp, target, screen.data());
              if (!screen) return;
              screen->focusTarget_ = FocusTarget{Section::Entries, *outcome.value, 0};
              screen->_refreshData();
@@ -586,8 +469,8 @@ void JournalDetailScreen::_confirmDeleteTask(const data::Record& task) {
 }
 
 void JournalDetailScreen::setPendingCheck(qint64 taskId, std::optional<bool> checked) {
-  for (JournalListsPane* pane : {desktopPane_, tasksPane_}) {
-    if (!pane) continue;
+  for (JournalListsPane* pane : layout_->builtPanes()) {
+    if (!pane->model()->shows(Section::Tasks)) continue;
     if (checked) {
       pane->model()->setPendingCheck(taskId, *checked);
     } else {
@@ -608,9 +491,9 @@ void JournalDetailScreen::_onTaskChecked(const data::Record& task, bool notedCom
   copy["is_completed"] = checked ? 1 : 0;
   QObject* context = writeContext();
   QPointer<JournalDetailScreen> screen(this);
-  IdleGameState* shared = gameState_;
+  auto target = experienceTarget();
   whenDone(context, DatabaseHelper::instance().updateTask(copy),
-           [context, screen, shared, id, earns](const Outcome<qint64>& outcome) {
+           [context, screen, target, id, earns](const Outcome<qint64>& outcome) {
              if (!outcome.ok()) {
                logDiagnostic("Error updating task: ", outcome.error.toStdString());
                if (!screen) return;
@@ -619,7 +502,7 @@ void JournalDetailScreen::_onTaskChecked(const data::Record& task, bool notedCom
                return;
              }
              if (earns) {
-               awardXp(context, screen, shared, kTaskXp);
+               awardExperience(context, kTaskXp, target, screen.data());
                if (screen) screen->_completedTaskIds.insert(id);
              }
              if (!screen) return;
@@ -631,24 +514,16 @@ void JournalDetailScreen::_onTaskChecked(const data::Record& task, bool notedCom
 // ---- Experience ----
 
 void JournalDetailScreen::_addXp(qint64 amount) {
-  awardXp(writeContext(), this, gameState_, amount);
+  awardExperience(writeContext(), amount, experienceTarget(), this);
 }
 
-void JournalDetailScreen::awardXp(QObject* context, QPointer<JournalDetailScreen> screen,
-                                  IdleGameState* sharedModel, qint64 amount) {
-  auto written = DatabaseHelper::instance().run(
-      [amount](data::Database& db) { return addProfileXp(db, amount); });
-  whenDone(context, written, [screen, sharedModel, amount](const Outcome<bool>& outcome) {
-    if (!outcome.ok()) {
-      logDiagnostic("Error saving experience: ", outcome.error.toStdString());
-      if (screen)
-        screen->showMessage(QStringLiteral("Could not save the experience: ") + outcome.error);
-      return;
-    }
-    // Without a profile row the game still gets its experience.
-    IdleGameState* model = sharedModel ? sharedModel : screen ? screen->_gameState : nullptr;
-    if (model) model->addXp(amount);
-  });
+std::function<IdleGameState*()> JournalDetailScreen::experienceTarget() {
+  // The shared model outlives the screen; a model of the screen's own does
+  // not, and an award that lands after the screen closed goes nowhere then.
+  return [shared = gameState_, screen = QPointer<JournalDetailScreen>(this)]() -> IdleGameState* {
+    if (shared) return shared;
+    return screen ? screen->_gameState : nullptr;
+  };
 }
 
 }  // namespace tallowmere

@@ -9,11 +9,10 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class QScrollArea;
-class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 
@@ -21,6 +20,7 @@ namespace tallowmere {
 
 class IdleGameState;
 class IdleGameWidget;
+class JournalDetailLayout;
 class JournalListsPane;
 class JournalTitleHeader;
 
@@ -54,13 +54,13 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   const data::Records& tasks() const { return contents_->tasks; }
   const QSet<qint64>& completedTaskIds() const { return _completedTaskIds; }
 
-  bool isDesktopLayout() const { return desktopActive_; }
+  bool isDesktopLayout() const;
   IdleGameWidget* gamePanel() const { return gamePanel_; }
   // The parts of the layout now shown.
   JournalListsPane* listsPane(Section section) const;
   JournalTitleHeader* header() const;
   QToolButton* backButton() const;
-  QTabWidget* tabs() const { return tabs_; }  // narrow layout only
+  QTabWidget* tabs() const;  // narrow layout only, once built
 
   void _refreshData();
   static QString _plainTextFromContent(const QString& content);
@@ -88,7 +88,8 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
 
  private:
   // Where the focus goes after the next reload: a row by id, or by position
-  // within its section when id is 0 (the row that took a deleted one's place).
+  // within its section when id is 0 (the row that took a deleted one's
+  // place); the section's title when position is negative.
   struct FocusTarget {
     Section section;
     qint64 id = 0;
@@ -96,10 +97,7 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   };
 
   void applyLayoutForWidth();
-  QWidget* _buildDesktopLayout();
-  QWidget* _buildMobileLayout();
-  QToolButton* makeBackButton(QWidget* parent);
-  JournalListsPane* makePane(QList<Section> sections, QWidget* parent);
+  void connectPane(JournalListsPane* pane);
   QList<JournalListsPane*> activePanes() const;
   void showContents();
   void rememberFocus();
@@ -112,11 +110,8 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   void showMessage(const QString& text);
   void leave();
 
-  // Awards experience: the profile row (read and written in one store job,
-  // so two awards never read the same old value), then the game model. Runs
-  // on even when the screen has closed meanwhile.
-  static void awardXp(QObject* context, QPointer<JournalDetailScreen> screen,
-                      IdleGameState* sharedModel, qint64 amount);
+  // The model that experience goes to, asked when the award lands.
+  std::function<IdleGameState*()> experienceTarget();
 
   const qint64 journalId_;
   const QString journalTitle_;
@@ -128,25 +123,11 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   std::shared_ptr<const JournalContents> contents_;
   QSet<qint64> _completedTaskIds;
   bool _isLoading = true;
-  bool loadedOnce_ = false;
   QString loadError_;
   quint64 refreshSerial_ = 0;
   std::optional<FocusTarget> focusTarget_;
 
-  bool desktopActive_ = true;
-  QStackedWidget* layouts_ = nullptr;
-  QWidget* desktop_ = nullptr;
-  QWidget* mobile_ = nullptr;
-  QWidget* desktopGameSlot_ = nullptr;
-  QWidget* mobileGameSlot_ = nullptr;
-  JournalListsPane* desktopPane_ = nullptr;
-  JournalListsPane* tasksPane_ = nullptr;
-  JournalListsPane* entriesPane_ = nullptr;
-  JournalTitleHeader* desktopHeader_ = nullptr;
-  JournalTitleHeader* mobileHeader_ = nullptr;
-  QToolButton* desktopBack_ = nullptr;
-  QToolButton* mobileBack_ = nullptr;
-  QTabWidget* tabs_ = nullptr;
+  JournalDetailLayout* layout_ = nullptr;
   IdleGameWidget* gamePanel_ = nullptr;
 };
 
