@@ -11,6 +11,7 @@
 #include "app/screens/home/journal_list_model.h"
 #include "app/screens/home/journal_list_view.h"
 #include "app/screens/home/rename_journal_dialog.h"
+#include "app/screens/journal/journal_detail_screen.h"
 #include "app/screens/record_values.h"
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/confirm_delete_dialog.h"
@@ -72,6 +73,20 @@ HomeScreen::~HomeScreen() {
 }
 
 void HomeScreen::showMessage(const QString& text) { MyApp::showMessage(this, text); }
+
+void HomeScreen::_openJournal(const data::Record& journal) {
+  // Journals open only once the one game model exists.
+  if (!_gameState) return;
+  MyApp* app = MyApp::of(this);
+  if (!app) return;
+  const qint64 id = recordId(journal);
+  auto* page = new JournalDetailScreen(id, recordText(journal, "game_title"),
+                                       recordText(journal, "tags"), _gameState.get());
+  whenDone(this, app->navigator()->push(page), [this, id](const Outcome<QVariant>&) {
+    focusJournalId_ = id;
+    _refreshData();
+  });
+}
 
 void HomeScreen::_exportSingleJournal(const data::Record& journal) {
   exchange_->exportSingleJournal(journal);
@@ -251,6 +266,8 @@ QWidget* HomeScreen::buildRightArea() {
           [this](const QModelIndex& index, const QPoint& at) {
             _showJournalOptions(model_->journal(index.row()), at);
           });
+  connect(list_, &JournalListView::openRequested, this,
+          [this](const QModelIndex& index) { _openJournal(model_->journal(index.row())); });
   listArea_->addWidget(list_);
   layout->addWidget(listArea_, 1);
   return area;

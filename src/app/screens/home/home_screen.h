@@ -45,6 +45,9 @@ class APP_EXPORT HomeScreen : public QWidget {
   IdleGameWidget* gamePanel() const { return gamePanel_; }
 
   void _refreshData();
+  // Opens the journal as a page once the game model exists; the list
+  // reloads when the page closes.
+  void _openJournal(const data::Record& journal);
   void _showJournalOptions(const data::Record& journal, const QPoint& globalPos);
   void _showRenameJournalDialog(const data::Record& journal);
   void _confirmDeleteJournal(const data::Record& journal);

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/app_export.h"
+#include "app/screens/journal/journal_contents.h"
+#include "app/screens/journal/journal_items_model.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTabWidget;
+class QToolButton;
+
+namespace tallowmere {
+
+class IdleGameState;
+class IdleGameWidget;
+class JournalDetailLayout;
+class JournalListsPane;
+class JournalTitleHeader;
+
+// The screen of one journal: its tasks and entries beside the game panel.
+// Every change is written to the store first and followed by a full reload.
+// New entries earn 10 experience, a task checked for the first time in a
+// visit earns 5.
+class APP_EXPORT JournalDetailScreen : public QWidget {
+  Q_OBJECT
+ public:
+  using Section = JournalItemsModel::Section;
+  static constexpr qint64 kEntryXp = 10;
+  static constexpr qint64 kTaskXp = 5;
+  // Windows at least this wide get the two-panel layout, narrower ones tabs.
+  static constexpr int kDesktopMinWidth = 600;
+
+  // gameState: the shared game model (never freed here). Without one the
+  // screen plays a new game of its own.
+  JournalDetailScreen(qint64 journalId, const QString& journalTitle, const QString& journalTags,
+                      IdleGameState* gameState, QWidget* parent = nullptr);
+  ~JournalDetailScreen() override;
+
+  qint64 journalId() const { return journalId_; }
+  const QString& journalTitle() const { return journalTitle_; }
+  const QString& journalTags() const { return journalTags_; }
+  // The model the panel shows and that receives experience.
+  IdleGameState& activeGameState() const { return *_gameState; }
+
+  bool isLoading() const { return _isLoading; }
+  const DisplayableEntries& entries() const { return contents_->entries; }
+  const data::Records& tasks() const { return contents_->tasks; }
+  const QSet<qint64>& completedTaskIds() const { return _completedTaskIds; }
+
+  bool isDesktopLayout() const;
+  IdleGameWidget* gamePanel() const { return gamePanel_; }
+  // The parts of the layout now shown.
+  JournalListsPane* listsPane(Section section) const;
+  JournalTitleHeader* header() const;
+  QToolButton* backButton() const;
+  QTabWidget* tabs() const;  // narrow layout only, once built
+
+  void _refreshData();
+  static QString _plainTextFromContent(const QString& content);
+  // Opens the editor for the entry (a new one when absent) and stores what
+  // it hands back.
+  void _openEntryEditor(const std::optional<data::Record>& entry = std::nullopt);
+  void _addXp(qint64 amount);
+  void _showTaskDialog(const std::optional<data::Record>& task = std::nullopt);
+  void _showEntryOptions(const data::Record& entry, const QPoint& globalPos);
+  void _showTaskOptions(const data::Record& task, const QPoint& globalPos);
+  void _confirmDeleteEntry(const data::Record& entry);
+  void _confirmDeleteTask(const data::Record& task);
+  // The check box of a task row. notedCompleted: whether the task's id was in
+  // the completed set when the row was built.
+  void _onTaskChecked(const data::Record& task, bool notedCompleted, bool checked);
+
+ signals:
+  // After every reload that reached the lists (tests wait on these).
+  void dataRefreshed();
+  void refreshFailed(const QString& reason);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Where the focus goes after the next reload: a row by id, or by position
+  // within its section when id is 0 (the row that took a deleted one's
+  // place); the section's title when position is negative.
+  struct FocusTarget {
+    Section section;
+    qint64 id = 0;
+    int position = 0;
+  };
+
+  void applyLayoutForWidth();
+  void connectPane(JournalListsPane* pane);
+  QList<JournalListsPane*> activePanes() const;
+  void showContents();
+  void rememberFocus();
+  void restoreFocus();
+  void openEditorPage(const std::optional<data::Record>& entry,
+                      const std::optional<QString>& content, const std::optional<QString>& title);
+  void storeEntry(const std::optional<data::Record>& entry, const QVariantMap& result);
+  void setPendingCheck(qint64 taskId, std::optional<bool> checked);
+  QObject* writeContext();
+  void showMessage(const QString& text);
+  void leave();
+
+  // The model that experience goes to, asked when the award lands.
+  std::function<IdleGameState*()> experienceTarget();
+
+  const qint64 journalId_;
+  const QString journalTitle_;
+  const QString journalTags_;
+  IdleGameState* const gameState_;
+  std::unique_ptr<IdleGameState> ownGameState_;
+  IdleGameState* _gameState;
+
+  std::shared_ptr<const JournalContents> contents_;
+  QSet<qint64> _completedTaskIds;
+  bool _isLoading = true;
+  QString loadError_;
+  quint64 refreshSerial_ = 0;
+  std::optional<FocusTarget> focusTarget_;
+
+  JournalDetailLayout* layout_ = nullptr;
+  IdleGameWidget* gamePanel_ = nullptr;
+};
+
+}  // namespace tallowmere

@@ -1,0 +1,143 @@
+#include "app/idle_game/idle_game_widget.h"
+#include "app/screens/journal/elided_label.h"
+#include "app/screens/journal/journal_title_header.h"
+#include "journal_fixture.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace tallowmere;
+using namespace tallowmere::testing;
+
+namespace {
+
+class JournalLayoutTest : public JournalFixture {};
+
+QStringList rowTexts(const JournalItemsModel* model) {
+  QStringList texts;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->kind(row) != JournalItemsModel::RowKind::Gap)
+      texts << model->index(row).data().toString();
+  }
+  return texts;
+}
+
+TEST_F(JournalLayoutTest, EmptyJournalShowsBothEmptyTexts) {
+  JournalDetailScreen* screen = open(addJournal());
+  ASSERT_TRUE(screen->isDesktopLayout());
+  const JournalItemsModel* model = screen->listsPane(Section::Tasks)->model();
+  QAbstractItemModelTester tester(const_cast<JournalItemsModel*>(model),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(rowTexts(model),
+            (QStringList{QStringLiteral("Tasks"), QStringLiteral("No tasks yet."),
+                         QStringLiteral("Entries"), QStringLiteral("No entries yet.")}));
+  EXPECT_EQ(model->kind(2), RowKind::Gap);
+  EXPECT_EQ(model->sectionTitleIndex(Section::Entries).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Add Entries"));
+}
+
+TEST_F(JournalLayoutTest, ListsHoldTasksThenEntriesNewestFirst) {
+  const qint64 j = addJournal();
+  addTask(j, "old task", 1, "2024-01-01T09:00:00.000");
+  addTask(j, "new task", 0, "2024-01-02T09:00:00.000");
+  addEntry(j, "Old", "plain", "2024-01-01T09:00:00.000");
+  addEntry(j, "New", "[]", "2024-01-03T09:00:00.000");
+  addEntry(addJournal("Other"), "Elsewhere", "x", "2024-01-05T09:00:00.000");
+  JournalDetailScreen* screen = open(j);
+  const JournalItemsModel* model = screen->listsPane(Section::Tasks)->model();
+  EXPECT_EQ(rowTexts(model), (QStringList{QStringLiteral("Tasks"), QStringLiteral("new task"),
+                                          QStringLiteral("old task"), QStringLiteral("Entries"),
+                                          QStringLiteral("New"), QStringLiteral("Old")}));
+  EXPECT_EQ(model->index(2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(model->index(1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(screen->completedTaskIds().size(), 1);
+}
+
+TEST_F(JournalLayoutTest, SixHundredIsWideAndFiveNinetyNineHasTabs) {
+  const qint64 j = addJournal();
+  addTask(j, "pack", 0, "2024-01-02T09:00:00.000");
+  JournalDetailScreen* screen = open(j, QStringLiteral("Trip"), {}, 600);
+  EXPECT_TRUE(screen->isDesktopLayout());
+  EXPECT_EQ(screen->tabs(), nullptr);
+  EXPECT_TRUE(screen->gamePanel()->isVisible());
+
+  app_->resize(599, 800);
+  ASSERT_TRUE(waitUntil([&] { return !screen->isDesktopLayout(); }));
+  QTabWidget* tabs = screen->tabs();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("Game"));
+  EXPECT_EQ(tabs->tabText(1), QStringLiteral("Tasks"));
+  EXPECT_EQ(tabs->tabText(2), QStringLiteral("Entries"));
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_TRUE(screen->gamePanel()->isVisible());
+  // Each tab holds its own section, already loaded.
+  EXPECT_EQ(rowTexts(screen->listsPane(Section::Tasks)->model()),
+            (QStringList{QStringLiteral("Tasks"), QStringLiteral("pack")}));
+  EXPECT_EQ(rowTexts(screen->listsPane(Section::Entries)->model()),
+            (QStringList{QStringLiteral("Entries"), QStringLiteral("No entries yet.")}));
+  EXPECT_EQ(screen->backButton()->toolTip(), QStringLiteral("Back"));
+
+  app_->resize(600, 800);
+  ASSERT_TRUE(waitUntil([&] { return screen->isDesktopLayout(); }));
+  EXPECT_TRUE(screen->gamePanel()->isVisible());
+  EXPECT_EQ(screen->listsPane(Section::Tasks)->state(), JournalListsPane::State::List);
+}
+
+TEST_F(JournalLayoutTest, PanelsShareTheWidthFortySixty) {
+  JournalDetailScreen* screen = open(addJournal(), QStringLiteral("Trip"), {}, 1001);
+  QWidget* right = screen->listsPane(Section::Tasks);
+  QWidget* left = screen->header()->parentWidget();
+  QTest::qWait(20);
+  EXPECT_NEAR(left->width(), 400, 1);
+  EXPECT_NEAR(right->width(), 600, 1);
+}
+
+TEST_F(JournalLayoutTest, TagChipsSkipEmptyAndBlankParts) {
+  struct Case {
+    QString tags;
+    QStringList chips;
+  } cases[] = {
+      {QStringLiteral(""), {}},
+      {QStringLiteral("   "), {}},
+      {QStringLiteral(" , ,, "), {}},
+      {QStringLiteral("work, ,home,,  work "),
+       {QStringLiteral("work"), QStringLiteral("home"), QStringLiteral("work")}},
+  };
+  const qint64 j = addJournal();
+  for (const Case& c : cases) {
+    JournalDetailScreen* screen = open(j, QStringLiteral("Trip"), c.tags);
+    EXPECT_EQ(screen->header()->chipTexts(), c.chips) << c.tags.toStdString();
+    app_->navigator()->pop();
+  }
+}
+
+TEST_F(JournalLayoutTest, LongTitleTakesTwoLinesWithEllipsis) {
+  const QString title = QStringLiteral("A journal about the long walk ").repeated(12);
+  JournalDetailScreen* screen = open(addJournal(), title);
+  const QStringList lines = screen->header()->titleLabel()->shownLines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+}
+
+TEST_F(JournalLayoutTest, BackEscapeAndAltLeftCloseTheScreen) {
+  const qint64 j = addJournal();
+  const std::function<void(JournalDetailScreen*)> ways[] = {
+      [](JournalDetailScreen* s) { QTest::mouseClick(s->backButton(), Qt::LeftButton); },
+      [](JournalDetailScreen*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+      [](JournalDetailScreen*) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+      },
+  };
+  for (const auto& leave : ways) {
+    JournalDetailScreen* screen = open(j);
+    ASSERT_TRUE(focusInside(screen));
+    QPointer<JournalDetailScreen> guard(screen);
+    leave(screen);
+    EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }));
+    EXPECT_EQ(app_->navigator()->depth(), 1);
+  }
+}
+
+}  // namespace
