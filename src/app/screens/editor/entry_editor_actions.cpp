@@ -356,6 +356,9 @@ void EntryEditorScreen::installShortcuts() {
     shortcut->setKeys(keys);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, this, action);
+    // Keys of one shortcut that all match a shifted key (Ctrl+Shift+8 and
+    // Ctrl+*) make the match ambiguous; they still mean this one action.
+    connect(shortcut, &QShortcut::activatedAmbiguously, this, action);
   };
   auto seq = [](const char* text) { return QKeySequence(QString::fromLatin1(text)); };
   add({QKeySequence::Save}, [this] { _saveDocument(); });

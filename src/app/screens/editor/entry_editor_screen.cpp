@@ -145,6 +145,11 @@ void EntryEditorScreen::installDocument(const content::Document& document) {
   view_ = new editor::EditorView(_editorController, documentArea_);
   view_->setObjectName(QStringLiteral("editorView"));
   view_->setFrameShape(QFrame::NoFrame);
+  // Writing wants a comfortable size and room at the edges.
+  QFont textFont = view_->font();
+  textFont.setPointSizeF(12);
+  view_->setFont(textFont);
+  _editorController->document()->setDocumentMargin(16);
   view_->installEventFilter(this);
   findBar_ = new FindBar(view_, documentArea_);
   documentSlot_->addWidget(toolbar_);
