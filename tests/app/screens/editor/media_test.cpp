@@ -2,6 +2,7 @@
 
 #include "app/screens/editor/media_files.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -117,6 +118,26 @@ TEST_F(MediaBarTest, CancellingTheDialogDoesNothing) {
   EXPECT_TRUE(message().isEmpty());
   EXPECT_EQ(page->controller()->serialize(), R"([{"insert":"\n"}])");
   EXPECT_FALSE(QDir(mediaFolder()).exists());
+}
+
+TEST_F(MediaBarTest, APastedImageIsStoredAsPngAndInserted) {
+  EntryEditorScreen* page = open(QStringLiteral(R"([{"insert":"ab\n"}])"), QStringLiteral("T"));
+  QImage image(20, 10, QImage::Format_ARGB32);
+  image.fill(QColor(200, 30, 30, 128));
+  QApplication::clipboard()->setImage(image);
+  page->controller()->setSelection(1, 1);
+  bool inserted = false;
+  QObject::connect(page, &EntryEditorScreen::mediaInserted, page, [&inserted] { inserted = true; });
+  page->editorView()->paste();
+  ASSERT_TRUE(waitUntil([&inserted] { return inserted; }));
+  const QStringList files = mediaFiles();
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files[0].endsWith(QStringLiteral(".png")));
+  EXPECT_EQ(files[0].size(), 40);
+  const QString path = mediaFolder() + QLatin1Char('/') + files[0];
+  EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_ARGB32), image);
+  EXPECT_EQ(page->controller()->serialize(), R"([{"insert":"a"},{"insert":{"image":")" +
+                                                 path.toStdString() + R"("}},{"insert":"\nb\n"}])");
 }
 
 TEST_F(MediaBarTest, LargeFilesAreCopiedWhole) {
