@@ -77,16 +77,30 @@ int EditorController::extentOffset() const { return cursor_.position(); }
 
 void EditorController::setSelection(int base, int extent) {
   const int last = document_->characterCount() - 1;
-  cursor_.setPosition(std::clamp(base, 0, last));
-  cursor_.setPosition(std::clamp(extent, 0, last), QTextCursor::KeepAnchor);
+  cursor_.setPosition(characterStart(std::clamp(base, 0, last)));
+  cursor_.setPosition(characterStart(std::clamp(extent, 0, last)), QTextCursor::KeepAnchor);
   emit selectionChanged();
   emit formatChanged();
 }
 
+int EditorController::characterStart(int position) const {
+  if (position > 0 && document_->characterAt(position).isLowSurrogate() &&
+      document_->characterAt(position - 1).isHighSurrogate()) {
+    return position - 1;
+  }
+  return position;
+}
+
 std::pair<int, int> EditorController::clampedRange(int index, int length) const {
   const int last = document_->characterCount() - 1;  // the final line break stays
-  index = std::clamp(index, 0, last);
-  return {index, std::clamp(length, 0, last - index)};
+  // As in the stored document, a position inside a surrogate pair means the
+  // start of its character; a range never cuts one in two.
+  const int start = characterStart(std::clamp(index, 0, last));
+  if (length <= 0) return {start, 0};
+  const long long wanted = static_cast<long long>(index) + length;
+  int end = static_cast<int>(std::clamp<long long>(wanted, start, last));
+  if (characterStart(end) != end) ++end;
+  return {start, end - start};
 }
 
 void EditorController::removeRange(QTextCursor& cursor, int index, int length) {
