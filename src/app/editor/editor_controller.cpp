@@ -1,6 +1,7 @@
 #include "app/editor/editor_controller.h"
 
 #include "app/editor/document_bridge.h"
+#include "app/editor/editor_document.h"
 #include "app/editor/format_properties.h"
 #include "app/editor/list_arranger.h"
 #include "app/editor/style_attribute.h"
@@ -52,7 +53,10 @@ bool sameJson(const Json& a, const Json& b) {
 }  // namespace
 
 EditorController::EditorController(const content::Document& document, QObject* parent)
-    : QObject(parent), document_(new QTextDocument(this)) {
+    : QObject(parent), document_(new EditorDocument(this)) {
+  // No layout until a view gives the document its width: by then the view's
+  // embed handlers are in place, and loading lays nothing out.
+  document_->setPageSize(QSizeF(0, 0));
   document_->setUndoRedoEnabled(false);
   loadOperations(document_, document, formats_);
   // Enabling starts an empty history: undo stops at the loaded document.

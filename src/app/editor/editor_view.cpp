@@ -52,9 +52,10 @@ QString operationsMimeType() { return QString::fromLatin1(EditorView::kOperation
 
 EditorView::EditorView(EditorController* controller, QWidget* parent)
     : QTextEdit(parent), controller_(controller) {
+  // The embeds' handlers go in before the view lays the document out.
+  video_ = new InlineVideo(controller->document(), this);
+  renderer_ = new EmbedRenderer(controller->document(), viewport(), video_);
   setDocument(controller->document());
-  video_ = new InlineVideo(document(), this);
-  renderer_ = new EmbedRenderer(document(), viewport(), video_);
   (new BlockStyleHighlighter(document()))->setParent(this);
   viewport()->setMouseTracking(true);
   connect(video_, &InlineVideo::changed, viewport(), qOverload<>(&QWidget::update));

@@ -199,6 +199,7 @@ TEST_F(EditorViewTest, ImagesDecodeAtTheirDrawnSize) {
   open("[{\"insert\":{\"image\":\"" + photo.toStdString() + "\"}},{\"insert\":{\"image\":\"" +
        missing.toStdString() +
        "\"}},{\"insert\":{\"image\":\"ftp://example.com/a.png\"}},{\"insert\":\"\\n\"}]");
+  QSignalSpy changes(controller_, &EditorController::contentChanged);
   ImageStore& store = ImageStore::instance();
   ASSERT_TRUE(waitUntil([&] { return store.status(photo) == ImageStore::Status::Ready; }));
   EXPECT_EQ(store.naturalSize(photo), QSize(2400, 1600));
@@ -222,6 +223,10 @@ TEST_F(EditorViewTest, ImagesDecodeAtTheirDrawnSize) {
   }));
   EXPECT_NEAR(decoded.width(), drawn.width() * view_->devicePixelRatioF(), 1);
   EXPECT_EQ(view_->embedRect(1).height(), 56);  // the box naming the missing file
+  EXPECT_EQ(changes.size(), 0);                 // loading and laying out images is no edit
+  // Qt itself never read the file (it would have read it whole).
+  EXPECT_FALSE(
+      controller_->document()->resource(QTextDocument::ImageResource, QUrl(photo)).isValid());
 }
 
 TEST_F(EditorViewTest, TheHandleResizesTheSelectedImage) {
