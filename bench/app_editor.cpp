@@ -132,7 +132,7 @@ double median(std::vector<double> values) {
 
 void BM_OpenInTheView(benchmark::State& state) {
   const std::string stored = storedEntry();
-  std::vector<double> read, built, firstPaint;
+  std::vector<double> read, built, firstPaint, afterwards;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
@@ -150,6 +150,10 @@ void BM_OpenInTheView(benchmark::State& state) {
     view->viewport()->grab();  // the first screen laid out and drawn
     firstPaint.push_back(double(timer.nsecsElapsed()) / 1e6);
     view->document()->documentLayout()->documentSize();  // and the rest laid out
+    const qint64 laidOut = timer.nsecsElapsed();
+    QCoreApplication::processEvents();  // with what the view queued meanwhile
+    view->document()->documentLayout()->documentSize();
+    afterwards.push_back(double(timer.nsecsElapsed() - laidOut) / 1e6);
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     state.PauseTiming();
     shell.reset();
@@ -158,6 +162,7 @@ void BM_OpenInTheView(benchmark::State& state) {
   state.counters["read_ms"] = median(read);
   state.counters["built_ms"] = median(built);
   state.counters["first_paint_ms"] = median(firstPaint);
+  state.counters["queued_work_ms"] = median(afterwards);
   state.counters["stored_MB"] = double(stored.size()) / 1e6;
 }
 BENCHMARK(BM_OpenInTheView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -52,11 +52,14 @@ QString operationsMimeType() { return QString::fromLatin1(EditorView::kOperation
 
 EditorView::EditorView(EditorController* controller, QWidget* parent)
     : QTextEdit(parent), controller_(controller) {
-  // The embeds' handlers go in before the view lays the document out.
+  // The embeds' handlers and the line styles go in before the view lays the
+  // document out, so that the first layout is the only one.
   video_ = new InlineVideo(controller->document(), this);
   renderer_ = new EmbedRenderer(controller->document(), viewport(), video_);
+  auto* styles = new BlockStyleHighlighter(controller->document());
+  styles->setParent(this);
+  styles->rehighlight();
   setDocument(controller->document());
-  (new BlockStyleHighlighter(document()))->setParent(this);
   viewport()->setMouseTracking(true);
   connect(video_, &InlineVideo::changed, viewport(), qOverload<>(&QWidget::update));
 

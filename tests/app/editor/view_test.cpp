@@ -272,6 +272,18 @@ TEST_F(EditorViewTest, VideosPlayOnlyWhenClicked) {
   EXPECT_EQ(view_->video()->player(), nullptr);  // neither was ever handed to the player
 }
 
+// Styled after the first layout, every styled line would be laid out a
+// second time, one by one: seconds for a long entry.
+TEST_F(EditorViewTest, LineStylesAreInPlaceBeforeTheFirstLayout) {
+  EditorController controller(parse(
+      R"x([{"insert":"Title"},{"insert":"\n","attributes":{"header":1}},{"insert":"x","attributes":{"size":"huge"}},{"insert":"\n"}])x"));
+  EditorView view(&controller);
+  const QTextBlock title = view.document()->firstBlock();
+  ASSERT_FALSE(title.layout()->formats().isEmpty());
+  EXPECT_EQ(title.layout()->formats().front().format.fontWeight(), QFont::Bold);
+  EXPECT_FALSE(title.next().layout()->formats().isEmpty());
+}
+
 TEST_F(EditorViewTest, SelectionFollowsBothWays) {
   open(R"x([{"insert":"hello world\n"}])x");
   controller_->setSelection(2, 7);
