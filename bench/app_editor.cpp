@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -125,6 +126,12 @@ Open open(const std::string& stored) {
   return o;
 }
 
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -186,20 +193,28 @@ void BM_TypeOneCharacterInTheMiddle(benchmark::State& state) {
   o.view->ensureCursorVisible();
   o.view->viewport()->grab();
   std::vector<double> times;
+  std::vector<double> cpuTimes;  // this thread's own, without the waits of a busy machine
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuMs();
     QTest::keyClick(o.view, Qt::Key_X);
     // Its line laid out again and the screen drawn with it.
     o.view->document()->documentLayout()->documentSize();
     o.view->viewport()->repaint();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     times.push_back(ms);
+    cpuTimes.push_back(threadCpuMs() - cpuStart);
     state.SetIterationTime(ms / 1e3);
   }
-  std::sort(times.begin(), times.end());
-  state.counters["median_ms"] = times[times.size() / 2];
-  state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  const auto p99 = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * 99 / 100)];
+  };
+  state.counters["median_ms"] = median(times);
+  state.counters["p99_ms"] = p99(times);
+  state.counters["median_cpu_ms"] = median(cpuTimes);
+  state.counters["p99_cpu_ms"] = p99(cpuTimes);
 }
 BENCHMARK(BM_TypeOneCharacterInTheMiddle)
     ->Unit(benchmark::kMillisecond)
