@@ -1,6 +1,5 @@
 #include "app/editor/editor_view.h"
 
-#include "app/async.h"
 #include "app/editor/attribute_formats.h"
 #include "app/editor/block_style_highlighter.h"
 #include "app/editor/document_bridge.h"
@@ -14,7 +13,6 @@
 #include "core/content/json_reader.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
