@@ -369,7 +369,8 @@ Json AttributeFormats::reconcileText(Json stored, const QTextCharFormat& expecte
 Json AttributeFormats::textAttributes(const QTextCharFormat& format) const {
   Json stored = storedAttributes(format);
   if (format.objectType() == QTextFormat::NoObject) {
-    return reconcileText(std::move(stored), textFormat(stored), format);
+    const QTextCharFormat expected = textFormat(stored);
+    return reconcileText(std::move(stored), expected, format);
   }
   const QTextCharFormat expected = embedFormat(embed(format), stored);
   stored = reconcileText(std::move(stored), expected, format);

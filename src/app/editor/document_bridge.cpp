@@ -117,25 +117,34 @@ void loadOperations(QTextDocument* target, const content::Document& source,
 
 namespace {
 
+// What a char format stands for in the stored form, read once per format.
+struct RunKind {
+  Json attributes;
+  Json embed;  // for embeds
+  QChar raw;   // for stand-ins: the unit they replace
+  bool isEmbed = false;
+  bool isStandIn = false;
+};
+
 // Builds the operations of [from, to); the final line break is the caller's.
 content::Document operationsIn(const QTextDocument* source, const AttributeFormats& formats,
                                int from, int to, bool& endsWithLineBreak) {
-  // Formats repeat: read each one once.
-  std::unordered_map<int, Json> textAttributes;
-  std::unordered_map<int, Json> embeds;
+  std::unordered_map<int, RunKind> runs;
   std::unordered_map<int, Json> lineAttributes;
-  const auto attributesOf = [&](const QTextFragment& fragment) -> const Json& {
+  const auto runOf = [&](const QTextFragment& fragment) -> const RunKind& {
     const int index = fragment.charFormatIndex();
-    auto it = textAttributes.find(index);
-    if (it == textAttributes.end()) {
-      it = textAttributes.emplace(index, formats.textAttributes(fragment.charFormat())).first;
+    auto it = runs.find(index);
+    if (it == runs.end()) {
+      const QTextCharFormat format = fragment.charFormat();
+      RunKind run;
+      run.attributes = formats.textAttributes(format);
+      run.isEmbed = format.objectType() != QTextFormat::NoObject;
+      if (run.isEmbed) run.embed = formats.embed(format);
+      const QString raw = format.stringProperty(property::kRawText);
+      run.isStandIn = raw.size() == 1;
+      if (run.isStandIn) run.raw = raw.at(0);
+      it = runs.emplace(index, std::move(run)).first;
     }
-    return it->second;
-  };
-  const auto embedOf = [&](const QTextFragment& fragment) -> const Json& {
-    const int index = fragment.charFormatIndex();
-    auto it = embeds.find(index);
-    if (it == embeds.end()) it = embeds.emplace(index, formats.embed(fragment.charFormat())).first;
     return it->second;
   };
 
@@ -148,30 +157,27 @@ content::Document operationsIn(const QTextDocument* source, const AttributeForma
       const int start = std::max(fragment.position(), from);
       const int end = std::min(fragment.position() + fragment.length(), to);
       if (start >= end) continue;
-      const QTextCharFormat format = fragment.charFormat();
-      const QString text = start == fragment.position() && end - start == fragment.length()
-                               ? fragment.text()
-                               : fragment.text().mid(start - fragment.position(), end - start);
-      if (format.objectType() != QTextFormat::NoObject) {
-        for (const QChar c : text) {
-          if (c == QChar::ObjectReplacementCharacter) {
-            builder.embed(embedOf(fragment), attributesOf(fragment));
-          } else {
-            builder.text(QString(c).toStdString(), attributesOf(fragment));
-          }
-        }
-      } else if (format.hasProperty(property::kRawText)) {
-        const QString raw = format.stringProperty(property::kRawText);
-        QString original = text;
-        if (raw.size() == 1) {
-          for (QChar& c : original) {
-            if (isStandIn(c.unicode())) c = raw.at(0);
-          }
-        }
-        builder.text(original.toStdString(), attributesOf(fragment));
-      } else {
-        builder.text(text.toStdString(), attributesOf(fragment));
+      const RunKind& run = runOf(fragment);
+      QString text = fragment.text();
+      if (start != fragment.position() || end - start != fragment.length()) {
+        text = text.mid(start - fragment.position(), end - start);
       }
+      if (run.isEmbed) {
+        for (const QChar c : std::as_const(text)) {
+          if (c == QChar::ObjectReplacementCharacter) {
+            builder.embed(run.embed, run.attributes);
+          } else {
+            builder.text(QString(c).toStdString(), run.attributes);
+          }
+        }
+        continue;
+      }
+      if (run.isStandIn) {
+        for (QChar& c : text) {
+          if (isStandIn(c.unicode())) c = run.raw;
+        }
+      }
+      builder.text(text.toStdString(), run.attributes);
     }
     const int lineBreak = block.position() + block.length() - 1;
     if (lineBreak < from || lineBreak >= to) break;

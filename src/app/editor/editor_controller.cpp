@@ -1,6 +1,7 @@
 #include "app/editor/editor_controller.h"
 
 #include "app/editor/document_bridge.h"
+#include "app/editor/editor_document.h"
 #include "app/editor/format_properties.h"
 #include "app/editor/list_arranger.h"
 #include "app/editor/style_attribute.h"
@@ -52,7 +53,10 @@ bool sameJson(const Json& a, const Json& b) {
 }  // namespace
 
 EditorController::EditorController(const content::Document& document, QObject* parent)
-    : QObject(parent), document_(new QTextDocument(this)) {
+    : QObject(parent), document_(new EditorDocument(this)) {
+  // No layout until a view gives the document its width: by then the view's
+  // embed handlers are in place, and loading lays nothing out.
+  document_->setPageSize(QSizeF(0, 0));
   document_->setUndoRedoEnabled(false);
   loadOperations(document_, document, formats_);
   // Enabling starts an empty history: undo stops at the loaded document.
@@ -77,16 +81,30 @@ int EditorController::extentOffset() const { return cursor_.position(); }
 
 void EditorController::setSelection(int base, int extent) {
   const int last = document_->characterCount() - 1;
-  cursor_.setPosition(std::clamp(base, 0, last));
-  cursor_.setPosition(std::clamp(extent, 0, last), QTextCursor::KeepAnchor);
+  cursor_.setPosition(characterStart(std::clamp(base, 0, last)));
+  cursor_.setPosition(characterStart(std::clamp(extent, 0, last)), QTextCursor::KeepAnchor);
   emit selectionChanged();
   emit formatChanged();
 }
 
+int EditorController::characterStart(int position) const {
+  if (position > 0 && document_->characterAt(position).isLowSurrogate() &&
+      document_->characterAt(position - 1).isHighSurrogate()) {
+    return position - 1;
+  }
+  return position;
+}
+
 std::pair<int, int> EditorController::clampedRange(int index, int length) const {
   const int last = document_->characterCount() - 1;  // the final line break stays
-  index = std::clamp(index, 0, last);
-  return {index, std::clamp(length, 0, last - index)};
+  // As in the stored document, a position inside a surrogate pair means the
+  // start of its character; a range never cuts one in two.
+  const int start = characterStart(std::clamp(index, 0, last));
+  if (length <= 0) return {start, 0};
+  const long long wanted = static_cast<long long>(index) + length;
+  int end = static_cast<int>(std::clamp<long long>(wanted, start, last));
+  if (characterStart(end) != end) ++end;
+  return {start, end - start};
 }
 
 void EditorController::removeRange(QTextCursor& cursor, int index, int length) {

@@ -112,6 +112,7 @@ class APP_EXPORT EditorController : public QObject {
   void setLineAttribute(int from, int to, const std::string& key, const Json& value);
   template <typename Change>
   void changeTextAttributes(Change change);
+  int characterStart(int position) const;
   std::pair<int, int> clampedRange(int index, int length) const;
 
   AttributeFormats formats_;

@@ -59,8 +59,8 @@ int registerEditorFonts() {
   for (const Bundled& b : kBundled) {
     for (const char* file : b.files) {
       if (!file) continue;
-      const QString path = QStringLiteral(":/fonts/%1/%2").arg(QString::fromLatin1(b.name),
-                                                               QString::fromLatin1(file));
+      const QString path = QStringLiteral(":/fonts/%1/%2")
+                               .arg(QString::fromLatin1(b.name), QString::fromLatin1(file));
       const int id = QFontDatabase::addApplicationFont(path);
       if (id < 0) continue;
       ++registered;

@@ -1,6 +1,5 @@
 #include "app/editor/editor_view.h"
 
-#include "app/async.h"
 #include "app/editor/attribute_formats.h"
 #include "app/editor/block_style_highlighter.h"
 #include "app/editor/document_bridge.h"
@@ -14,7 +13,6 @@
 #include "core/content/json_reader.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -52,10 +50,14 @@ QString operationsMimeType() { return QString::fromLatin1(EditorView::kOperation
 
 EditorView::EditorView(EditorController* controller, QWidget* parent)
     : QTextEdit(parent), controller_(controller) {
+  // The embeds' handlers and the line styles go in before the view lays the
+  // document out, so that the first layout is the only one.
+  video_ = new InlineVideo(controller->document(), this);
+  renderer_ = new EmbedRenderer(controller->document(), viewport(), video_);
+  auto* styles = new BlockStyleHighlighter(controller->document());
+  styles->setParent(this);
+  styles->rehighlight();
   setDocument(controller->document());
-  video_ = new InlineVideo(document(), this);
-  renderer_ = new EmbedRenderer(document(), viewport(), video_);
-  (new BlockStyleHighlighter(document()))->setParent(this);
   viewport()->setMouseTracking(true);
   connect(video_, &InlineVideo::changed, viewport(), qOverload<>(&QWidget::update));
 

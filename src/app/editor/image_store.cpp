@@ -121,6 +121,11 @@ QImage ImageStore::image(const QString& source, const QSize& pixelSize) {
   return e.image;
 }
 
+QSize ImageStore::decodedSize(const QString& source) const {
+  const auto it = entries_.find(source);
+  return it == entries_.end() ? QSize() : it->image.size();
+}
+
 void ImageStore::decode(const QString& source, const QSize& pixelSize) {
   Entry& e = entries_[source];
   if (!pixelSize.isEmpty()) e.decodingSize = pixelSize;

@@ -51,6 +51,9 @@ class APP_EXPORT ImageStore : public QObject {
   // size while that decode runs; null while there is none.
   QImage image(const QString& source, const QSize& pixelSize);
 
+  // The size of the decoded image kept for the source, invalid when none.
+  QSize decodedSize(const QString& source) const;
+
   static bool isRemote(const QString& source);
 
   // What one decode on a worker thread found.

@@ -124,6 +124,29 @@ TEST(EditingTest, EachReplaceIsOneUndoStepBackToTheStart) {
   }
 }
 
+TEST(EditingTest, SurrogatePairsAreNeverCut) {
+  const content::Document base =
+      parse(R"([{"insert":"a😀b","attributes":{"bold":true}},{"insert":"\n"}])");
+  content::Document expected = base;
+  expected.insertEmbed(2, {{"image", "/i.png"}});  // inside the pair: before it
+  EditorController controller(base);
+  controller.replaceWithEmbed(2, 0, {{"image", "/i.png"}}, 0, 0);
+  EXPECT_EQ(controller.serialize(), expected.serialize());
+
+  for (const auto& [index, length] : {std::pair{2, 1}, std::pair{1, 1}, std::pair{2, 0}}) {
+    EditorController removing(base);
+    removing.replaceText(index, length, QStringLiteral("-"), 0, 0);
+    EXPECT_EQ(
+        removing.serialize(),
+        length
+            ? R"([{"insert":"a","attributes":{"bold":true}},{"insert":"-"},{"insert":"b","attributes":{"bold":true}},{"insert":"\n"}])"
+            : R"([{"insert":"a","attributes":{"bold":true}},{"insert":"-"},{"insert":"😀b","attributes":{"bold":true}},{"insert":"\n"}])")
+        << index << "+" << length;
+  }
+  controller.setSelection(3, 3);  // now inside the pair, after the image
+  EXPECT_EQ(controller.extentOffset(), 2);
+}
+
 TEST(EditingTest, SelectionIsClampedToTheDocument) {
   EditorController controller(parse(R"([{"insert":"ab\n"}])"));
   controller.setSelection(-4, 99);

@@ -199,6 +199,7 @@ TEST_F(EditorViewTest, ImagesDecodeAtTheirDrawnSize) {
   open("[{\"insert\":{\"image\":\"" + photo.toStdString() + "\"}},{\"insert\":{\"image\":\"" +
        missing.toStdString() +
        "\"}},{\"insert\":{\"image\":\"ftp://example.com/a.png\"}},{\"insert\":\"\\n\"}]");
+  QSignalSpy changes(controller_, &EditorController::contentChanged);
   ImageStore& store = ImageStore::instance();
   ASSERT_TRUE(waitUntil([&] { return store.status(photo) == ImageStore::Status::Ready; }));
   EXPECT_EQ(store.naturalSize(photo), QSize(2400, 1600));
@@ -222,6 +223,10 @@ TEST_F(EditorViewTest, ImagesDecodeAtTheirDrawnSize) {
   }));
   EXPECT_NEAR(decoded.width(), drawn.width() * view_->devicePixelRatioF(), 1);
   EXPECT_EQ(view_->embedRect(1).height(), 56);  // the box naming the missing file
+  EXPECT_EQ(changes.size(), 0);                 // loading and laying out images is no edit
+  // Qt itself never read the file (it would have read it whole).
+  EXPECT_FALSE(
+      controller_->document()->resource(QTextDocument::ImageResource, QUrl(photo)).isValid());
 }
 
 TEST_F(EditorViewTest, TheHandleResizesTheSelectedImage) {
@@ -265,6 +270,18 @@ TEST_F(EditorViewTest, VideosPlayOnlyWhenClicked) {
                     view_->embedRect(1).center().toPoint());
   EXPECT_TRUE(view_->video()->hasFailed(QStringLiteral("rtsp://example.com/v")));
   EXPECT_EQ(view_->video()->player(), nullptr);  // neither was ever handed to the player
+}
+
+// Styled after the first layout, every styled line would be laid out a
+// second time, one by one: seconds for a long entry.
+TEST_F(EditorViewTest, LineStylesAreInPlaceBeforeTheFirstLayout) {
+  EditorController controller(parse(
+      R"x([{"insert":"Title"},{"insert":"\n","attributes":{"header":1}},{"insert":"x","attributes":{"size":"huge"}},{"insert":"\n"}])x"));
+  EditorView view(&controller);
+  const QTextBlock title = view.document()->firstBlock();
+  ASSERT_FALSE(title.layout()->formats().isEmpty());
+  EXPECT_EQ(title.layout()->formats().front().format.fontWeight(), QFont::Bold);
+  EXPECT_FALSE(title.next().layout()->formats().isEmpty());
 }
 
 TEST_F(EditorViewTest, SelectionFollowsBothWays) {

@@ -1,0 +1,7 @@
+#include "app/editor/editor_document.h"
+
+namespace tallowmere::editor {
+
+QVariant EditorDocument::loadResource(int, const QUrl&) { return {}; }
+
+}  // namespace tallowmere::editor
