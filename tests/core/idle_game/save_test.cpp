@@ -199,6 +199,62 @@ TEST(SaveFormat, ExtremeButWellTypedValuesLoad) {
   EXPECT_EQ(state->player().skin, CharacterSkinType::soldier);
 }
 
+// Taken talents are a set: a hand-made save that repeats ids loads each once,
+// so the game neither buys a talent twice nor carries the repeats along.
+TEST(SaveFormat, RepeatedTalentIdsLoadOnce) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {R"(["a","b","a","a"])", {"a", "b"}},
+      {R"(["strength_boost","mana_mastery","strength_boost"])", {"strength_boost", "mana_mastery"}},
+      {R"([])", {}},
+      {R"(["x"])", {"x"}},
+  };
+  for (const auto& [ids, expected] : cases) {
+    SCOPED_TRACE(ids);
+    auto state = load(std::string(R"({"player":{"talentIds":)") + ids + "}}");
+    EXPECT_EQ(state->player().talentIds, expected);
+  }
+
+  // Just under the size limit for a save text: 50,000 repeats.
+  std::string repeats = R"({"player":{"talentIds":[)";
+  for (int i = 0; i < 50000; ++i)
+    repeats += i == 0 ? R"("strength_boost")" : R"(,"strength_boost")";
+  repeats += "]}}";
+  ASSERT_LE(repeats.size(), kMaxSaveTextBytes);
+  auto state = loadSavedGame(repeats);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->player().talentIds, std::vector<std::string>{"strength_boost"});
+  EXPECT_LT(state->toJson().dump().size(), 2048u);
+}
+
+// The saved text as read at start: anything unreadable, a text over 1 MB
+// among it, gives no model, and the caller starts a new game.
+TEST(SaveFormat, SavedGameTextOverAMegabyteIsUnreadable) {
+  const std::string game = IdleGameState().toJson().dump();
+  auto padded = [&](std::size_t size) {
+    std::string text = game;
+    text.insert(text.size() - 1, size - text.size(), ' ');  // blanks before the final brace
+    return text;
+  };
+  ASSERT_NE(loadSavedGame(game), nullptr);
+  EXPECT_NE(loadSavedGame(padded(kMaxSaveTextBytes)), nullptr);
+  EXPECT_EQ(loadSavedGame(padded(kMaxSaveTextBytes + 1)), nullptr);
+
+  std::string distinct = R"({"player":{"talentIds":[)";
+  for (int i = 0; distinct.size() <= kMaxSaveTextBytes; ++i) {
+    distinct += (i == 0 ? "\"t" : ",\"t") + std::to_string(i) + "\"";
+  }
+  distinct += "]}}";
+  EXPECT_EQ(loadSavedGame(distinct), nullptr);
+
+  for (const char* unreadable : {"", "not json", "[]", "5", R"({"souls":5.0})", R"({"souls":1)"}) {
+    EXPECT_EQ(loadSavedGame(unreadable), nullptr) << unreadable;
+  }
+  auto state = loadSavedGame(R"({"souls":7,"player":{"talentIds":["a","a"]}})");
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->souls(), 7);
+  EXPECT_EQ(state->player().talentIds, std::vector<std::string>{"a"});
+}
+
 TEST(Skins, ParseAndLookup) {
   const std::pair<std::optional<std::string>, CharacterSkinType> cases[] = {
       {"orc", CharacterSkinType::orc},     {"soldier", CharacterSkinType::soldier},
