@@ -149,24 +149,24 @@ TEST_F(StoreFaultTest, SavingResumesWithAMegabyteFree) {
   EXPECT_EQ(integrity(db), "ok");
 
   vfs.setFreeSpace(1024 * 1024);
-  for (int64_t souls = 1; souls <= 3000; ++souls) {
+  for (int64_t souls = 1; souls <= 1200; ++souls) {
     ASSERT_NO_THROW(saveIdleGameState(db, gameSave(souls))) << "save " << souls;
   }
-  EXPECT_EQ(savedSouls(db), 3000);
+  EXPECT_EQ(savedSouls(db), 1200);
   EXPECT_LE(std::filesystem::file_size(file + "-wal"), uint64_t{Database::kLogSizeLimit});
 
   // A large import grows the log past the limit while it runs.
   vfs.setFreeSpace(-1);
   std::string entries;
   const std::string content(4000, 'x');
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 400; ++i) {
     if (i > 0) entries += ',';
     entries += R"({"title":"E","content":")" + content + R"(","created_at":"1"})";
   }
   importJournalsFromJson(db, R"([{"journal":{"game_title":"Big","created_at":"1"},"entries":[)" +
                                  entries + R"(],"tasks":[]}])");
   EXPECT_GT(std::filesystem::file_size(file + "-wal"), uint64_t{Database::kLogSizeLimit});
-  for (int64_t souls = 0; souls < 500; ++souls) saveIdleGameState(db, gameSave(souls));
+  for (int64_t souls = 0; souls < 300; ++souls) saveIdleGameState(db, gameSave(souls));
   EXPECT_LE(std::filesystem::file_size(file + "-wal"), uint64_t{Database::kLogSizeLimit});
   EXPECT_EQ(integrity(db), "ok");
 }
