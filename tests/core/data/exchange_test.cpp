@@ -290,7 +290,11 @@ TEST_F(ExchangeTest, TextsMustBeWellFormedUtf8) {
     importJournalsFromJson(target(), head + "\\ud800" + tail);
     ADD_FAILURE() << "imported";
   } catch (const ImportError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("not valid JSON: ", 0), 0u) << e.what();
+    EXPECT_EQ(
+        std::string(e.what()),
+        "not valid JSON: parse error at line 1, column 34: syntax error while parsing value - "
+        "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last "
+        "read: '\"\\ud800\"'");
   }
   EXPECT_EQ(counts(target()), (std::array<int64_t, 3>{0, 0, 0}));
 
