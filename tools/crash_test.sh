@@ -54,6 +54,10 @@ xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
     [ -n "$age" ] && [ "$age" -gt "$worst" ] && worst=$age
     printf "run %3d: %s\n" "$i" "$line"
   done
+  # One clean run at the end takes away the socket file of the last killed run.
+  started=$EPOCHREALTIME
+  "$bin" 2>>"$HOME/stderr.txt" & pid=$!
+  written_after "$started"; kill -TERM "$pid"; wait "$pid" || true
   echo "kills: $runs; failures: $failures; oldest last commit at a kill: $worst ms"
   [ "$failures" -eq 0 ]
 ' _ "$bin" "$check" "$db" "$runs"
