@@ -33,3 +33,10 @@ void MainWindow::awakeFromNib() {
   setGeometry(frame);
   RegisterGeneratedPlugins(viewController_);
 }
+
+void MainWindow::bringToFront() {
+  if (!isVisible()) return;
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  raise();
+  activateWindow();
+}

@@ -20,6 +20,11 @@ class MainWindow : public QMainWindow {
 
   tallowmere::AppViewController* viewController() const { return viewController_; }
 
+  // Another start asked for this window: out of the minimized state, raised
+  // and active. Before the window is first shown there is nothing to do; it
+  // is about to come up.
+  void bringToFront();
+
  private:
   void awakeFromNib();
 

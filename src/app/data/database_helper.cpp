@@ -16,12 +16,13 @@ DatabaseHelper& DatabaseHelper::instance() {
 }
 
 QString DatabaseHelper::defaultDatabasePath() {
-  const QString folder =
-      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/databases");
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                         QStringLiteral("/databases");
   return folder + QStringLiteral("/Tallowmere.db");
 }
 
-DatabaseHelper::DatabaseHelper() : path_(defaultDatabasePath().toStdString()) {
+DatabaseHelper::DatabaseHelper()
+    : path_(defaultDatabasePath().toStdString()), status_(std::make_unique<StoreStatus>()) {
   worker_ = std::thread([this] { workerLoop(); });
 }
 
@@ -64,7 +65,10 @@ void DatabaseHelper::workerLoop() {
 }
 
 data::Database& DatabaseHelper::connection() {
-  if (!db_) db_.emplace(data::Database::open(path_));
+  if (!db_) {
+    db_.emplace(data::Database::open(path_));
+    status_->reportOpened(QString::fromStdString(db_->readOnlyReason()));
+  }
   return *db_;
 }
 
@@ -79,6 +83,8 @@ void DatabaseHelper::resetForTesting(const QString& databasePath) {
   post([this, path, done] {
     db_.reset();
     path_ = path;
+    status_->reportOpened(QString());
+    status_->reportGameSave(std::nullopt);
     done->set_value();
   });
   done->get_future().wait();
@@ -143,7 +149,8 @@ QFuture<std::optional<data::Record>> DatabaseHelper::getUserProfile() {
 }
 
 QFuture<qint64> DatabaseHelper::updateUserProfile(const data::Record& profile) {
-  return run([profile](data::Database& db) -> qint64 { return data::updateUserProfile(db, profile); });
+  return run(
+      [profile](data::Database& db) -> qint64 { return data::updateUserProfile(db, profile); });
 }
 
 QFuture<std::optional<data::Record>> DatabaseHelper::getIdleGameState() {
@@ -151,7 +158,22 @@ QFuture<std::optional<data::Record>> DatabaseHelper::getIdleGameState() {
 }
 
 QFuture<qint64> DatabaseHelper::saveIdleGameState(const data::Record& state) {
-  return run([state](data::Database& db) -> qint64 { return data::saveIdleGameState(db, state); });
+  // Nobody waits for a game save: its outcome goes to the status, so that
+  // saves that keep failing are seen.
+  auto promise = std::make_shared<QPromise<qint64>>();
+  QFuture<qint64> future = promise->future();
+  promise->start();
+  post([this, promise, state] {
+    try {
+      promise->addResult(data::saveIdleGameState(connection(), state));
+      status_->reportGameSave(std::nullopt);
+    } catch (const std::exception& e) {
+      status_->reportGameSave(QString::fromUtf8(e.what()));
+      promise->setException(std::current_exception());
+    }
+    promise->finish();
+  });
+  return future;
 }
 
 QFuture<std::string> DatabaseHelper::exportJournalsByTag(const std::string& tag) {

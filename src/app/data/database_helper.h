@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_export.h"
+#include "app/data/store_status.h"
 #include "core/data/database.h"
 #include "core/data/records.h"
 
@@ -62,6 +63,10 @@ class APP_EXPORT DatabaseHelper {
   QFuture<std::string> exportJournalsByTag(const std::string& tag);
   QFuture<void> importJournalsFromJson(std::string text);
 
+  // Whether the database is read-only, and whether game saves keep failing.
+  // Read and connect on the user-interface thread.
+  StoreStatus& status() { return *status_; }
+
   // Blocks until every job issued so far has run. Used when the program
   // ends, so that queued writes (the final game save above all) reach the file.
   void waitForIdle();
@@ -79,6 +84,7 @@ class APP_EXPORT DatabaseHelper {
 
   std::string path_;
   std::optional<data::Database> db_;  // worker thread only
+  std::unique_ptr<StoreStatus> status_;
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -1,9 +1,11 @@
 #include "app/idle_game/idle_game_widget.h"
 
 #include "app/async.h"
+#include "app/data/database_helper.h"
 #include "app/engine/game_view.h"
 #include "app/event_loop.h"
 #include "app/idle_game/idle_game.h"
+#include "app/idle_game/save_problem_line.h"
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/main.h"
 #include "app/platform/platform_services.h"
@@ -236,6 +238,7 @@ IdleGameWidget::IdleGameWidget(IdleGameState& gameState, QWidget* parent)
   gameView_ = new engine::GameView(std::make_unique<IdleBattleGame>(gameState_), box);
   boxLayout->addWidget(gameView_);
   layout->addWidget(box);
+  layout->addWidget(new SaveProblemLine(DatabaseHelper::instance().status(), this));
 
   layout->addWidget(buildHeader());
   actionBar_ = new ActionBar(this);

@@ -1,5 +1,7 @@
 #include "core/data/database.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <limits>
 #include <unordered_map>
@@ -12,7 +14,8 @@ namespace tallowmere::data {
 namespace {
 
 [[noreturn]] void throwFor(sqlite3* db, int rc) {
-  throw StoreError(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  if (db != nullptr) throw StoreError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+  throw StoreError(sqlite3_errstr(rc), rc);
 }
 
 // WAL with synchronous=NORMAL: a commit appends to the log without an fsync;
@@ -21,6 +24,8 @@ namespace {
 void configure(Database& db) {
   db.prepare("PRAGMA journal_mode=WAL").run();
   db.exec("PRAGMA synchronous=NORMAL");
+  db.exec(("PRAGMA wal_autocheckpoint=" + std::to_string(Database::kCheckpointPages)).c_str());
+  db.exec(("PRAGMA journal_size_limit=" + std::to_string(Database::kLogSizeLimit)).c_str());
 }
 
 }  // namespace
@@ -153,6 +158,7 @@ struct Database::Impl {
   sqlite3* db = nullptr;
   // Node-based: slot addresses stay valid while the map grows.
   std::unordered_map<std::string, Slot> cache;
+  std::string readOnlyReason;
 
   ~Impl() {
     for (auto& [sql, slot] : cache) sqlite3_finalize(slot.stmt);
@@ -171,9 +177,43 @@ Database Database::openConnection(const std::string& path, int flags) {
   // Owned from here on, so every failure below closes the connection.
   Database db(raw);
   if (rc != SQLITE_OK) throwFor(raw, rc);
+  // A lock held for a moment by another connection is waited for, not
+  // failed; the set-up below (the log mode above all) waits the same way.
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   configure(db);
   initSchema(db);
+  if (path != ":memory:") db.detectReadOnly(path);
   return db;
+}
+
+void Database::detectReadOnly(const std::string& path) {
+  bool readOnly = sqlite3_db_readonly(impl_->db, "main") == 1;
+  if (!readOnly) {
+    // A read-only log or shared-memory file (one left behind by a read-only
+    // run, say) lets the connection open and read but refuses every write:
+    // starting one tells.
+    int rc = sqlite3_exec(impl_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    readOnly = (rc & 0xFF) == SQLITE_READONLY;
+  }
+  if (!readOnly) return;
+  // Name the file that cannot be written when it is one the user may not know.
+  std::string culprit = path;
+  for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) {
+      culprit = file;
+      break;
+    }
+  }
+  impl_->readOnlyReason = "The database is read-only: " + culprit + "; changes cannot be saved";
+}
+
+const std::string& Database::readOnlyReason() const { return impl_->readOnlyReason; }
+
+void Database::refuseIfWriting(sqlite3_stmt* stmt) {
+  if (!impl_->readOnlyReason.empty() && sqlite3_stmt_readonly(stmt) == 0) {
+    throw StoreError(impl_->readOnlyReason, SQLITE_READONLY);
+  }
 }
 
 Database Database::open(const std::string& path) {
@@ -193,7 +233,9 @@ Statement Database::prepare(std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(impl_->db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) throwFor(impl_->db, rc);
-  return Statement(impl_->db, stmt, nullptr);
+  Statement statement(impl_->db, stmt, nullptr);
+  refuseIfWriting(stmt);
+  return statement;
 }
 
 Statement Database::cached(const std::string& sql) {
@@ -209,6 +251,7 @@ Statement Database::cached(const std::string& sql) {
   } else if (slot.busy) {
     return prepare(sql);
   }
+  refuseIfWriting(slot.stmt);
   slot.busy = true;
   return Statement(impl_->db, slot.stmt, &slot.busy);
 }
@@ -222,7 +265,9 @@ int64_t Database::changes() { return sqlite3_changes64(impl_->db); }
 
 int64_t Database::lastInsertId() { return sqlite3_last_insert_rowid(impl_->db); }
 
-void Database::fail() { throw StoreError(sqlite3_errmsg(impl_->db)); }
+void Database::fail() {
+  throw StoreError(sqlite3_errmsg(impl_->db), sqlite3_extended_errcode(impl_->db));
+}
 
 // ---- Transaction ----
 

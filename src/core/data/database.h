@@ -12,10 +12,16 @@
 
 namespace tallowmere::data {
 
-// Every failure of the store: SQLite's error text, or ours.
+// Every failure of the store: SQLite's error text, or ours, with SQLite's
+// extended result code when it came from SQLite (0 otherwise).
 class StoreError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StoreError(const std::string& message, int code = 0)
+      : std::runtime_error(message), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
 };
 
 // A prepared statement while in use. A cached statement is reset and handed
@@ -62,9 +68,18 @@ class Statement {
 // RAII wrapper over one sqlite3* connection. Movable, not copyable.
 class Database {
  public:
+  // How long a statement waits for a lock held by another connection.
+  static constexpr int kBusyTimeoutMs = 5000;
+  // The write-ahead log is checkpointed at this many pages (about 800 KB)
+  // and cut back to kLogSizeLimit afterwards, so that after a full disk
+  // saving resumes with about 1 MB free.
+  static constexpr int kCheckpointPages = 200;
+  static constexpr int64_t kLogSizeLimit = 1024 * 1024;
+
   // Opens or creates the file (creating missing parent folders first; a
   // failure there is left to the open to report), then creates or migrates
-  // the schema. Throws StoreError and leaves nothing open on failure.
+  // the schema. Throws StoreError and leaves nothing open on failure. A file
+  // that cannot be written opens read-only: see readOnlyReason().
   static Database open(const std::string& path);
   // The same schema in a private in-memory database.
   static Database openInMemory();
@@ -76,6 +91,12 @@ class Database {
   ~Database();
 
   sqlite3* handle();
+
+  // "The database is read-only: <path>; changes cannot be saved" when the
+  // connection cannot write (the file, its log or its shared-memory file is
+  // read-only), found at open; empty otherwise. A read-only connection still
+  // reads, and refuses every statement that would write with this text.
+  const std::string& readOnlyReason() const;
 
   // A statement finalised when the Statement ends.
   Statement prepare(std::string_view sql);
@@ -96,6 +117,8 @@ class Database {
   struct Impl;
   explicit Database(sqlite3* db);
   static Database openConnection(const std::string& path, int flags);
+  void detectReadOnly(const std::string& path);
+  void refuseIfWriting(sqlite3_stmt* stmt);
 
   std::unique_ptr<Impl> impl_;
 };

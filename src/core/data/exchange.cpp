@@ -267,6 +267,7 @@ void importElements(Database& db, const Record& document) {
 }  // namespace
 
 void importJournalsFromJson(Database& db, std::string_view text) {
+  if (!db.readOnlyReason().empty()) throw ImportError(db.readOnlyReason());
   size_t bad = firstInvalidUtf8(text);
   if (bad != std::string_view::npos) {
     throw ImportError("not valid UTF-8 text: invalid byte at offset " + std::to_string(bad));

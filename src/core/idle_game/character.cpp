@@ -134,15 +134,7 @@ std::unique_ptr<PlayerCharacter> PlayerCharacter::fromJson(const nlohmann::json&
   o.mana = readReal(json, "mana", where, o.mana);
   o.maxMana = readReal(json, "maxMana", where, o.maxMana);
 
-  if (const nlohmann::json* ids = find(json, "talentIds")) {
-    if (!ids->is_array()) fail(where, "talentIds", "expected an array");
-    o.talentIds.reserve(ids->size());
-    for (std::size_t i = 0; i < ids->size(); ++i) {
-      const nlohmann::json& id = (*ids)[i];
-      if (!id.is_string()) fail(where, "talentIds[" + std::to_string(i) + "]", "expected text");
-      o.talentIds.push_back(id.get<std::string>());
-    }
-  }
+  o.talentIds = readTextSet(json, "talentIds", where);
 
   o.hasPendingTalent = readBool(json, "hasPendingTalent", where, o.hasPendingTalent);
   o.skin = SkinRegistry::parse(readText(json, "skin", where));

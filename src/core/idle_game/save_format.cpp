@@ -1,6 +1,24 @@
 #include "core/idle_game/save_format.h"
 
 #include <limits>
+#include <unordered_set>
+
+#include "core/idle_game/game_state.h"
+
+namespace tallowmere {
+
+std::unique_ptr<IdleGameState> loadSavedGame(std::string_view text) {
+  if (text.size() > kMaxSaveTextBytes) return nullptr;
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object()) return nullptr;  // a parse error is discarded, not an object
+  try {
+    return IdleGameState::fromJson(json);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+}  // namespace tallowmere
 
 namespace tallowmere::save {
 
@@ -65,6 +83,23 @@ std::optional<std::string> readText(const nlohmann::json& obj, const char* key,
   if (!v) return std::nullopt;
   if (!v->is_string()) fail(where, key, "expected text");
   return v->get<std::string>();
+}
+
+std::vector<std::string> readTextSet(const nlohmann::json& obj, const char* key,
+                                     std::string_view where) {
+  std::vector<std::string> texts;
+  const nlohmann::json* v = find(obj, key);
+  if (!v) return texts;
+  if (!v->is_array()) fail(where, key, "expected an array");
+  std::unordered_set<std::string_view> seen;
+  for (std::size_t i = 0; i < v->size(); ++i) {
+    const nlohmann::json& text = (*v)[i];
+    if (!text.is_string())
+      fail(where, std::string(key) + "[" + std::to_string(i) + "]", "expected text");
+    const std::string& value = text.get_ref<const std::string&>();
+    if (seen.insert(value).second) texts.push_back(value);
+  }
+  return texts;
 }
 
 }  // namespace tallowmere::save

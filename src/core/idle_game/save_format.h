@@ -1,14 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace tallowmere {
+
+class IdleGameState;
+
+// A real save is a few kilobytes; a longer text is taken as unreadable.
+inline constexpr std::size_t kMaxSaveTextBytes = 1024 * 1024;
+
+// The saved game text as read at start: the model, or nullptr when the text
+// is unreadable (longer than kMaxSaveTextBytes, not JSON, not an object, or
+// refused by IdleGameState::fromJson); the caller then starts a new game.
+std::unique_ptr<IdleGameState> loadSavedGame(std::string_view text);
 
 // The one error of the game save readers. The message starts with the path of
 // the offending key, e.g. "player.maxHealth: expected a real number".
@@ -38,6 +51,10 @@ std::int64_t readInteger(const nlohmann::json& obj, const char* key, std::string
 bool readBool(const nlohmann::json& obj, const char* key, std::string_view where, bool fallback);
 std::optional<std::string> readText(const nlohmann::json& obj, const char* key,
                                     std::string_view where);
+// An array of texts, each kept once in the order first seen (absent or null:
+// none). Taken talents are a set; a hand-made save may repeat them.
+std::vector<std::string> readTextSet(const nlohmann::json& obj, const char* key,
+                                     std::string_view where);
 
 std::int64_t asInteger(const nlohmann::json& value, std::string_view where, std::string_view key);
 

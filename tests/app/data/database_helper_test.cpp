@@ -1,12 +1,16 @@
-#include "app/async.h"
 #include "app/data/database_helper.h"
+#include "app/async.h"
+#include "core/data/fault_vfs.h"
 #include "core/data/journal_store.h"
 #include "support/app_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QSignalSpy>
 
+#include <chrono>
 #include <mutex>
 
 using namespace tallowmere;
@@ -65,6 +69,127 @@ TEST(DatabaseHelperTest, FailedOpenLeavesNoConnectionAndNextCallRetries) {
   auto second = outcomeOf(DatabaseHelper::instance().getAllJournals());
   EXPECT_TRUE(second.ok()) << second.error.toStdString();
   EXPECT_TRUE(DatabaseHelper::instance().isOpenForTesting());
+}
+
+data::Record gameSave(int souls) {
+  return {{"game_state", "{\"souls\":" + std::to_string(souls) + "}"}};
+}
+
+// The grace of this test instead of five seconds, put back afterwards.
+struct ShortGrace {
+  explicit ShortGrace(std::chrono::milliseconds grace) {
+    DatabaseHelper::instance().status().setSaveFailureGraceForTesting(grace);
+  }
+  ~ShortGrace() {
+    DatabaseHelper::instance().status().setSaveFailureGraceForTesting(
+        StoreStatus::kSaveFailureGrace);
+  }
+};
+
+// Game saves run about once per frame and nobody waits for them: when they
+// keep failing past the grace period the status says so with the store's
+// reason, until one gets through. One failure that the next save repairs
+// says nothing.
+TEST(StoreStatusTest, GameSavesFailingPastTheGraceAreReportedUntilOneSucceeds) {
+  data::testing::FaultVfs vfs;
+  ScratchDatabase db;
+  auto& helper = DatabaseHelper::instance();
+  StoreStatus& status = helper.status();
+  ShortGrace grace(std::chrono::milliseconds(400));
+  QSignalSpy changes(&status, &StoreStatus::saveProblemChanged);
+  auto saveFor = [&](int ms, int souls) {
+    QFuture<qint64> last;
+    for (QDeadlineTimer until(ms); !until.hasExpired(); QTest::qWait(30)) {
+      last = helper.saveIdleGameState(gameSave(souls));
+    }
+    return last;
+  };
+
+  EXPECT_TRUE(outcomeOf(helper.saveIdleGameState(gameSave(1))).ok());
+  vfs.failWrites(SQLITE_FULL);
+  EXPECT_EQ(outcomeOf(helper.saveIdleGameState(gameSave(2))).error.toStdString(),
+            "database or disk is full");
+  vfs.heal();
+  EXPECT_TRUE(outcomeOf(helper.saveIdleGameState(gameSave(3))).ok());
+  QTest::qWait(600);
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_EQ(status.saveProblem().toStdString(), "");
+
+  vfs.failWrites(SQLITE_FULL);
+  saveFor(200, 4);
+  EXPECT_EQ(status.saveProblem().toStdString(), "") << "within the grace";
+  // Past the grace; the worker may lag behind on a loaded machine.
+  auto saveUntil = [&](const char* problem, int souls) {
+    for (QDeadlineTimer until(5000); !until.hasExpired(); saveFor(50, souls)) {
+      if (status.saveProblem() == QString::fromLatin1(problem)) return true;
+    }
+    return false;
+  };
+  saveFor(300, 5);
+  EXPECT_TRUE(saveUntil("database or disk is full", 5)) << status.saveProblem().toStdString();
+  vfs.failWrites(SQLITE_IOERR_WRITE);
+  EXPECT_TRUE(saveUntil("disk I/O error", 6)) << status.saveProblem().toStdString();
+
+  vfs.heal();
+  EXPECT_TRUE(outcomeOf(helper.saveIdleGameState(gameSave(7))).ok());
+  ASSERT_TRUE(waitUntil([&] { return status.saveProblem().isEmpty(); }));
+  ASSERT_EQ(changes.count(), 3);  // shown, new reason, gone
+  EXPECT_EQ(changes.last().at(0).toString(), QString());
+
+  auto row = db.sync([](data::Database& d) {
+    data::Statement check = d.prepare("PRAGMA integrity_check");
+    EXPECT_TRUE(check.step());
+    EXPECT_EQ(check.columnText(0), "ok");
+    return data::getIdleGameState(d);
+  });
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ((*row)["game_state"], "{\"souls\":7}");
+}
+
+// A database that cannot be written is known with the first result: the
+// journals still load, and writes fail at once with the one reason.
+TEST(StoreStatusTest, ReadOnlyDatabaseIsKnownAtOpen) {
+  ScratchDatabase db;
+  db.sync([](data::Database& d) {
+    data::insertJournal(d, {{"game_title", "Mine"}, {"created_at", "1"}});
+  });
+  DatabaseHelper::instance().resetForTesting(db.path());  // closes the connection
+  data::testing::FaultVfs vfs;
+  vfs.openReadOnly(SQLITE_OPEN_MAIN_DB);
+  // The connection opened through the VFS closes before the VFS goes.
+  struct CloseFirst {
+    QString path;
+    ~CloseFirst() { DatabaseHelper::instance().resetForTesting(path); }
+  } closeFirst{db.path()};
+  StoreStatus& status = DatabaseHelper::instance().status();
+  ShortGrace grace(std::chrono::milliseconds(200));
+  QSignalSpy readOnly(&status, &StoreStatus::readOnlyReasonChanged);
+  const QString reason = QStringLiteral("The database is read-only: ") + db.path() +
+                         QStringLiteral("; changes cannot be saved");
+
+  auto journals = outcomeOf(DatabaseHelper::instance().getAllJournals());
+  ASSERT_TRUE(journals.ok()) << journals.error.toStdString();
+  EXPECT_EQ(journals.value->size(), 1u);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(status.readOnlyReason().toStdString(), reason.toStdString());
+  ASSERT_EQ(readOnly.count(), 1);
+  EXPECT_EQ(readOnly.first().at(0).toString(), reason);
+
+  EXPECT_EQ(outcomeOf(DatabaseHelper::instance().insertJournal(
+                          {{"game_title", "New"}, {"created_at", "2"}}))
+                .error.toStdString(),
+            reason.toStdString());
+  EXPECT_EQ(outcomeOf(DatabaseHelper::instance().run([](data::Database& d) {
+              return data::renameJournal(d, 1, "Renamed");
+            })).error.toStdString(),
+            reason.toStdString());
+  DatabaseHelper::instance().saveIdleGameState(gameSave(1));
+  ASSERT_TRUE(waitUntil([&] { return status.saveProblem() == reason; }));
+
+  DatabaseHelper::instance().resetForTesting(db.path());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(status.readOnlyReason().toStdString(), "");
+  EXPECT_EQ(status.saveProblem().toStdString(), "");
 }
 
 TEST(DatabaseHelperTest, ContinuationSkippedWhenContextIsGone) {

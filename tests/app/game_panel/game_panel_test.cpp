@@ -1,14 +1,18 @@
+#include "app/data/database_helper.h"
 #include "app/engine/game_view.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/main.h"
 #include "app/widgets/message_bar.h"
 #include "app/widgets/modal_dialog.h"
+#include "core/data/fault_vfs.h"
+#include "core/data/journal_store.h"
 #include "core/idle_game/game_state.h"
 #include "support/app_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -130,7 +134,8 @@ TEST(GamePanelTest, ActionSlotsAndCooldowns) {
     double seconds;
     const char* shown;
   } cases[] = {{1.25, "1.3"}, {0.04, "0.0"}, {0.05, "0.1"}, {2.0, "2.0"}, {7.96, "8.0"}};
-  for (const Case& c : cases) EXPECT_EQ(ActionBar::cooldownText(c.seconds), QString::fromLatin1(c.shown)) << c.seconds;
+  for (const Case& c : cases)
+    EXPECT_EQ(ActionBar::cooldownText(c.seconds), QString::fromLatin1(c.shown)) << c.seconds;
 }
 
 TEST(GamePanelTest, TalentsSectionFollowsTheModel) {
@@ -168,11 +173,13 @@ TEST(GamePanelTest, ComingSoonDialogs) {
     EXPECT_TRUE(dialog->isClosable());
     QStringList texts;
     for (auto* l : dialog->findChildren<QLabel*>()) texts << l->text();
-    EXPECT_TRUE(texts.contains(QString::fromLatin1(c.text))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(c.text)))
+        << texts.join(QLatin1Char('|')).toStdString();
     for (auto* b : dialog->findChildren<QPushButton*>()) {
       if (b->text() == QStringLiteral("Close")) b->click();
     }
-    EXPECT_TRUE(waitUntil([&] { return findDialog<ModalDialog>(QString::fromLatin1(c.dialog)) == nullptr; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return findDialog<ModalDialog>(QString::fromLatin1(c.dialog)) == nullptr; }));
   }
 }
 
@@ -184,13 +191,64 @@ TEST(GamePanelTest, FeedbackOpensTheLinkOrSaysItCannot) {
   auto* panel = new IdleGameWidget(state);
   app.navigator()->push(panel);
   app.show();
-  QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("feedbackButton")), Qt::LeftButton);
+  QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("feedbackButton")),
+                    Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return opener->launched.size() == 1; }));
   EXPECT_EQ(opener->launched[0].scheme(), QStringLiteral("https"));
   opener->canLaunchAnswer = false;
-  QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("feedbackButton")), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return app.findChild<MessageBar*>() && !app.findChild<MessageBar*>()->text().isEmpty(); }));
+  QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("feedbackButton")),
+                    Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] {
+    return app.findChild<MessageBar*>() && !app.findChild<MessageBar*>()->text().isEmpty();
+  }));
   EXPECT_EQ(app.findChild<MessageBar*>()->text(), QStringLiteral("Could not open feedback page"));
+}
+
+// Saves as the home screen issues them, one per model notification while the
+// battle runs: after five seconds of failures the panel says so, and the
+// line goes with the first save that gets through.
+TEST(GamePanelTest, SavesFailingForFiveSecondsShowOneLineUntilOneSucceeds) {
+  data::testing::FaultVfs vfs;
+  ScratchDatabase db;
+  Panel p;
+  auto* line = p.panel->findChild<QLabel*>(QStringLiteral("saveProblem"));
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->isVisible());
+  std::string lastIssued;
+  const auto listener = p.state.addListener([&p, &lastIssued] {
+    lastIssued = p.state.toJson().dump();
+    DatabaseHelper::instance().saveIdleGameState({{"game_state", lastIssued}});
+  });
+  p.state.startBattle();
+  auto runFor = [&](int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+      p.state.update(0.033);
+      QTest::qWait(33);
+    }
+  };
+
+  runFor(300);
+  vfs.failWrites(SQLITE_FULL);
+  runFor(4500);
+  EXPECT_FALSE(line->isVisible()) << "shown before five seconds of failures";
+  // Five seconds from the first failed save; the store's worker may lag
+  // behind the frames on a loaded machine.
+  QElapsedTimer waited;
+  waited.start();
+  while (!line->isVisible() && waited.elapsed() < 10000) runFor(100);
+  ASSERT_TRUE(line->isVisible());
+  EXPECT_EQ(line->text().toStdString(), "Progress is not being saved: database or disk is full");
+
+  vfs.heal();
+  runFor(100);
+  ASSERT_TRUE(waitUntil([&] { return !line->isVisible(); }));
+  p.window->hide();
+  p.state.removeListener(listener);
+  auto row = db.sync([](data::Database& d) { return data::getIdleGameState(d); });
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ((*row)["game_state"], lastIssued);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "main_window.h"
 #include "register_generated_plugins.h"
+#include "single_instance.h"
 
 #include "app/view_controller.h"
 #include "core/data/database.h"
@@ -8,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -24,12 +29,13 @@ TEST(HostTest, InstallingTheViewKeepsTheFrameAndRegistersPluginsInOrder) {
   const QRect before = window.geometry();
   EXPECT_EQ(window.centralWidget(), window.viewController());
   EXPECT_EQ(window.geometry(), before);
-  EXPECT_EQ(window.viewController()->registeredPluginKeys(),
-            (QStringList{QStringLiteral("FilePickerPlugin"), QStringLiteral("FileSelectorPlugin"),
-                         QStringLiteral("PathProviderPlugin"), QStringLiteral("RichTextEditorPlugin"),
-                         QStringLiteral("ScreenInfoPlugin"), QStringLiteral("SqlitePlugin"),
-                         QStringLiteral("UrlLauncherPlugin"), QStringLiteral("VideoPlayerPlugin"),
-                         QStringLiteral("WindowManagerPlugin")}));
+  EXPECT_EQ(
+      window.viewController()->registeredPluginKeys(),
+      (QStringList{QStringLiteral("FilePickerPlugin"), QStringLiteral("FileSelectorPlugin"),
+                   QStringLiteral("PathProviderPlugin"), QStringLiteral("RichTextEditorPlugin"),
+                   QStringLiteral("ScreenInfoPlugin"), QStringLiteral("SqlitePlugin"),
+                   QStringLiteral("UrlLauncherPlugin"), QStringLiteral("VideoPlayerPlugin"),
+                   QStringLiteral("WindowManagerPlugin")}));
   // The window is shown by the window service once ready, titled TallowMere.
   EXPECT_FALSE(window.isVisible());
   ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
@@ -37,21 +43,24 @@ TEST(HostTest, InstallingTheViewKeepsTheFrameAndRegistersPluginsInOrder) {
   EXPECT_EQ(window.geometry().size(), before.size());
 }
 
-// Starts the real program with a scratch home and ends it with a signal.
+// Starts the real program with a scratch home (or a home shared with another
+// run) and ends it with a signal.
 class ProgramRun {
  public:
-  ProgramRun() {
+  explicit ProgramRun(const QString& home = QString())
+      : home_(home.isEmpty() ? own_.path() : home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home_.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("HOME"), home_);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home_ + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_ + QStringLiteral("/config"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   }
-  QString databasePath() const {
-    return home_.path() + QStringLiteral("/data/TallowMere/TallowMere/databases/Tallowmere.db");
-  }
+  QString home() const { return home_; }
+  // The data folder the program uses under this home.
+  QString dataFolder() const { return home_ + QStringLiteral("/data/TallowMere/TallowMere"); }
+  QString databasePath() const { return dataFolder() + QStringLiteral("/databases/Tallowmere.db"); }
   bool start() {
     process_.start(QStringLiteral(TALLOWMERE_BINARY), {});
     return process_.waitForStarted(10000);
@@ -60,10 +69,25 @@ class ProgramRun {
     ::kill(static_cast<pid_t>(process_.processId()), signal);
     return process_.waitForFinished(20000);
   }
+  // Spins the event loop meanwhile, so this process can answer the program.
+  bool finishes(int timeoutMs) {
+    return waitUntil([this] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
+  }
+  bool catches(int signal) const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("SigCgt:")) {
+        return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+      }
+    }
+    return false;
+  }
   QProcess& process() { return process_; }
 
  private:
-  QTemporaryDir home_;
+  QTemporaryDir own_;
+  QString home_;
   QProcess process_;
 };
 
@@ -83,9 +107,110 @@ TEST(HostTest, QuitSignalsEndTheProgramLikeClosingItsWindow) {
     EXPECT_TRUE(data::getUserProfile(db).has_value());
     auto game = data::getIdleGameState(db);
     ASSERT_TRUE(game.has_value()) << signal;
-    const auto saved = nlohmann::json::parse((*game)["game_state"].get<std::string>(), nullptr, false);
+    const auto saved =
+        nlohmann::json::parse((*game)["game_state"].get<std::string>(), nullptr, false);
     EXPECT_TRUE(saved.is_object() && saved.contains("player")) << signal;
   }
+}
+
+// A TERM from the first moment the program can take it, before or while its
+// window is built, ends it cleanly.
+TEST(HostTest, EarlyQuitSignalEndsTheProgramCleanly) {
+  for (int delayMs : {0, 100, 400}) {
+    SCOPED_TRACE(delayMs);
+    ProgramRun run;
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(waitUntil([&] { return run.catches(SIGTERM); }, 20000));
+    QTest::qWait(delayMs);
+    ASSERT_TRUE(run.endWith(SIGTERM));
+    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process().exitCode(), 0);
+  }
+}
+
+// A TERM while the program is still starting, before its window exists (here
+// it waits for a first program that holds the data folder but does not
+// answer), ends it cleanly as well.
+TEST(HostTest, QuitSignalBeforeTheWindowExistsEndsTheProgramCleanly) {
+  ProgramRun run;
+  ASSERT_TRUE(QDir().mkpath(run.dataFolder()));
+  QLockFile held(run.dataFolder() + QStringLiteral("/tallowmere.lock"));
+  ASSERT_TRUE(held.tryLock(0));
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(waitUntil([&] { return run.catches(SIGTERM); }, 3000));
+  QTest::qWait(200);
+  ASSERT_TRUE(run.endWith(SIGTERM));
+  EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(run.process().exitCode(), 0);
+  EXPECT_FALSE(QFile::exists(run.databasePath()));
+}
+
+// A second start on the same data folder brings the running window to the
+// front and ends with 0. The first program here is this test's own window.
+TEST(HostTest, SecondStartRaisesTheFirstWindowAndEnds) {
+  ScratchDatabase db;
+  ProgramRun second;
+  SingleInstance first(second.dataFolder());
+  ASSERT_EQ(first.claim(), SingleInstance::Role::first);
+  MainWindow window;
+  QObject::connect(&first, &SingleInstance::activationRequested, &window,
+                   &MainWindow::bringToFront);
+  ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
+  window.showMinimized();
+  ASSERT_TRUE(waitUntil([&] { return window.isMinimized(); }));
+
+  ASSERT_TRUE(second.start());
+  ASSERT_TRUE(second.finishes(20000));
+  EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.process().exitCode(), 0);
+  EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && window.isVisible(); }));
+  EXPECT_FALSE(QFile::exists(second.databasePath())) << "the second start opened the store";
+}
+
+// Two real programs on one scratch data folder; then a first program killed
+// with its lock and socket left behind.
+TEST(HostTest, OneProgramPerDataFolderAndKilledOnesDoNotBlock) {
+  ProgramRun first;
+  ASSERT_TRUE(first.start());
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(first.databasePath()); }, 20000));
+  ProgramRun second(first.home());
+  ASSERT_TRUE(second.start());
+  ASSERT_TRUE(second.finishes(20000));
+  EXPECT_EQ(second.process().exitCode(), 0);
+  EXPECT_EQ(first.process().state(), QProcess::Running);
+
+  ASSERT_TRUE(first.endWith(SIGKILL));
+  const QString lock = first.dataFolder() + QStringLiteral("/tallowmere.lock");
+  ASSERT_TRUE(QFile::exists(lock));
+  ProgramRun third(first.home());
+  ASSERT_TRUE(third.start());
+  // The new program holds the lock, so it took over the stale one.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        QFile file(lock);
+        return file.open(QIODevice::ReadOnly) &&
+               file.readLine().trimmed().toLongLong() == third.process().processId();
+      },
+      20000));
+  QTest::qWait(500);
+  EXPECT_EQ(third.process().state(), QProcess::Running);
+  ASSERT_TRUE(third.endWith(SIGTERM));
+  EXPECT_EQ(third.process().exitCode(), 0);
+
+  // Killed again: whoever comes next also takes over the socket, and later
+  // starts reach it.
+  ProgramRun fourth(first.home());
+  ASSERT_TRUE(fourth.start());
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(fourth.databasePath() + "-wal"); }, 20000));
+  ASSERT_TRUE(fourth.endWith(SIGKILL));
+  SingleInstance next(first.dataFolder());
+  ASSERT_EQ(next.claim(), SingleInstance::Role::first);
+  QSignalSpy asked(&next, &SingleInstance::activationRequested);
+  ProgramRun fifth(first.home());
+  ASSERT_TRUE(fifth.start());
+  ASSERT_TRUE(fifth.finishes(20000));
+  EXPECT_EQ(fifth.process().exitCode(), 0);
+  EXPECT_TRUE(waitUntil([&] { return asked.count() == 1; }));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tallowmere::content {
 namespace {
@@ -153,6 +155,30 @@ TEST(MediaPathTest, SanitizeMediaPath) {
   for (const Case& c : cases) {
     EXPECT_EQ(sanitizeMediaPath(c.in), c.out) << c.in;
   }
+}
+
+// An escape at the end of the text: the bytes after the view would complete
+// it, and must not be read. The exact-size copy lets the address sanitizer
+// see any read past the end.
+TEST(MediaPathTest, EscapeAtTheEndOfAViewCutShort) {
+  struct Case {
+    std::string buffer;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"file:///a%41", 11},   // "%4" ends the view
+      {"file:///a%41", 10},   // "%" ends the view
+      {"file:///%2041", 10},  // "%2" ends the view
+  };
+  for (const Case& c : cases) {
+    const std::string_view cut(c.buffer.data(), c.length);
+    SCOPED_TRACE(std::string(cut));
+    EXPECT_EQ(sanitizeMediaPath(cut), cut);
+    const std::vector<char> exact(cut.begin(), cut.end());
+    EXPECT_EQ(sanitizeMediaPath(std::string_view(exact.data(), exact.size())), cut);
+  }
+  const std::string whole = "file:///a%41";
+  EXPECT_EQ(sanitizeMediaPath(std::string_view(whole.data(), 12)), "/aA");
 }
 
 TEST(MediaPathTest, FixTouchesOnlyTextImageAndVideoEntriesOfEmbeds) {

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "core/data/database.h"
@@ -190,6 +191,130 @@ TEST_F(DatabaseTest, FailedCreateOrMigrationLeavesOldVersion) {
     Database db = Database::open(file);
     EXPECT_EQ(schemaVersion(db), 2);
   }
+}
+
+// Each kind of value a record can carry, stored and read back: what SQLite
+// holds (type and byte length) and what the record gives again.
+TEST_F(DatabaseTest, BoundValuesReadBackAsGiven) {
+  Database db = Database::open(path());
+  db.exec("CREATE TABLE Probe (v)");
+  const int64_t max = std::numeric_limits<int64_t>::max();
+  const int64_t min = std::numeric_limits<int64_t>::min();
+  const std::string nul("a\0b", 3);
+  struct Case {
+    Record value;
+    const char* type;
+    int64_t bytes;  // of the stored value as text
+    Record readBack;
+  } cases[] = {
+      {true, "integer", 1, 1},
+      {false, "integer", 1, 0},
+      {Record(static_cast<uint64_t>(max)), "integer", 19, max},
+      {Record(uint64_t{0}), "integer", 1, 0},
+      {min, "integer", 20, min},
+      {nul, "text", 3, nul},
+      {"", "text", 0, ""},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e \xF0\x9F\x8C\x8A",
+       "text", 12,
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xF0\x9F\x8C\x8A"},
+      {2.5, "real", 3, 2.5},
+      {nullptr, "null", -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    db.exec("DELETE FROM Probe");
+    db.prepare("INSERT INTO Probe (v) VALUES (?)").bindValue(1, c.value).run();
+    Statement stmt =
+        db.prepare("SELECT typeof(v), ifnull(length(CAST(v AS BLOB)), -1), v FROM Probe");
+    ASSERT_TRUE(stmt.step());
+    EXPECT_EQ(stmt.columnText(0), c.type);
+    EXPECT_EQ(stmt.columnInt64(1), c.bytes);
+    EXPECT_EQ(stmt.row().at("v"), c.readBack);
+    if (c.value.is_string()) {
+      EXPECT_EQ(stmt.columnText(2), c.value.get<std::string>());
+    }
+  }
+
+  // Past the signed range nothing is stored, rather than a wrapped number.
+  db.exec("DELETE FROM Probe");
+  for (uint64_t big : {static_cast<uint64_t>(max) + 1, std::numeric_limits<uint64_t>::max()}) {
+    try {
+      db.prepare("INSERT INTO Probe (v) VALUES (?)").bindValue(1, Record(big)).run();
+      ADD_FAILURE() << big << " was stored";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "integer " + std::to_string(big) + " is too large for the database");
+    }
+  }
+  EXPECT_EQ(scalar(db, "SELECT count(*) FROM Probe"), 0);
+  EXPECT_THROW(db.prepare("SELECT ?").bindValue(1, Record::array()), StoreError);
+}
+
+TEST_F(DatabaseTest, TransactionLeftWithoutCommitRollsBack) {
+  Database db = Database::open(path());
+  {
+    Transaction transaction(db);
+    insertJournal(db, {{"game_title", "Dropped"}, {"created_at", "1"}});
+    EXPECT_EQ(sqlite3_get_autocommit(db.handle()), 0);
+  }
+  EXPECT_EQ(sqlite3_get_autocommit(db.handle()), 1);
+  EXPECT_EQ(scalar(db, "SELECT count(*) FROM Journals"), 0);
+
+  // The same when an error leaves the scope.
+  try {
+    Transaction transaction(db);
+    insertJournal(db, {{"game_title", "Dropped"}, {"created_at", "1"}});
+    insertJournal(db, {{"created_at", "1"}});  // no title: refused
+    transaction.commit();
+  } catch (const StoreError&) {
+  }
+  EXPECT_EQ(sqlite3_get_autocommit(db.handle()), 1);
+  EXPECT_EQ(scalar(db, "SELECT count(*) FROM Journals"), 0);
+
+  {
+    Transaction transaction(db);
+    insertJournal(db, {{"game_title", "Kept"}, {"created_at", "1"}});
+    transaction.commit();
+  }
+  EXPECT_EQ(sqlite3_get_autocommit(db.handle()), 1);
+  EXPECT_EQ(scalar(db, "SELECT count(*) FROM Journals"), 1);
+}
+
+TEST_F(DatabaseTest, LiveCachedStatementsOfOneSqlStepIndependently) {
+  Database db = Database::open(path());
+  for (const char* title : {"a", "b", "c"}) {
+    insertJournal(db, {{"game_title", title}, {"created_at", "1"}});
+  }
+  const std::string sql = "SELECT game_title FROM Journals WHERE id >= ? ORDER BY id";
+  {
+    Statement first = db.cached(sql);
+    first.bind(1, int64_t{1});
+    ASSERT_TRUE(first.step());
+    EXPECT_EQ(first.columnText(0), "a");
+    Statement second = db.cached(sql);  // the first is still in use
+    second.bind(1, int64_t{2});
+    ASSERT_TRUE(second.step());
+    EXPECT_EQ(second.columnText(0), "b");
+    ASSERT_TRUE(first.step());
+    EXPECT_EQ(first.columnText(0), "b");
+    ASSERT_TRUE(second.step());
+    EXPECT_EQ(second.columnText(0), "c");
+    ASSERT_TRUE(first.step());
+    EXPECT_EQ(first.columnText(0), "c");
+    EXPECT_FALSE(second.step());
+    EXPECT_FALSE(first.step());
+  }
+  // Handed back reset and with its bindings cleared: it starts again.
+  {
+    Statement again = db.cached(sql);
+    EXPECT_FALSE(again.step());  // id >= NULL matches nothing
+  }
+  Statement again = db.cached(sql);
+  again.bind(1, int64_t{3});
+  ASSERT_TRUE(again.step());
+  EXPECT_EQ(again.columnText(0), "c");
 }
 
 TEST_F(DatabaseTest, UnopenableFileReportsSqliteMessage) {

@@ -242,21 +242,98 @@ TEST_F(ExchangeTest, BadFilesFailWithActionableMessagesAndKeepEarlierRows) {
   }
 }
 
+// The JSON parser refuses most of these too, so each case checks that the
+// UTF-8 check itself spoke, at the right byte.
 TEST_F(ExchangeTest, TextsMustBeWellFormedUtf8) {
-  auto file = [](const std::string& title) {
-    return R"([{"journal":{"game_title":")" + title +
-           R"(","created_at":"1"},"entries":[],"tasks":[]}])";
+  const std::string head = R"([{"journal":{"game_title":")";
+  const std::string tail = R"(","created_at":"1"},"entries":[],"tasks":[]}])";
+  struct Case {
+    std::string title;
+    size_t offset;  // of the first bad byte, within the title
+  } cases[] = {
+      {"\xC0\xAF", 0},          // overlong "/"
+      {"\xE0\x80\xAF", 0},      // overlong "/" in three bytes
+      {"\xF0\x80\x80\x80", 0},  // overlong NUL in four bytes
+      {"\xED\xA0\x80", 0},      // surrogate U+D800
+      {"\xF4\x90\x80\x80", 0},  // U+110000
+      {"\xE2\x82", 0},          // truncated, followed by the closing quote
+      {"\x80", 0},              // lone continuation byte
+      {"\xF5\x80\x80\x80", 0},  // no such lead byte
+      {"abcdefgh\xFF", 8},      // after a run of ASCII read eight at a time
+      {"Gr\xC3\xBC\xC3"
+       "e",
+       4},  // a good sequence, then a broken one
   };
-  const char* bad[] = {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                       "\xE2\x82", "\x80",         "abcdefgh\xFF"};
-  for (const char* title : bad) {
-    SCOPED_TRACE(::testing::PrintToString(std::string(title)));
-    EXPECT_THROW(importJournalsFromJson(target(), file(title)), ImportError);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.title));
+    try {
+      importJournalsFromJson(target(), head + c.title + tail);
+      ADD_FAILURE() << "imported";
+    } catch (const ImportError& e) {
+      EXPECT_EQ(std::string(e.what()), "not valid UTF-8 text: invalid byte at offset " +
+                                           std::to_string(head.size() + c.offset));
+    }
   }
-  EXPECT_THROW(importJournalsFromJson(target(), file("\\ud800")), ImportError);  // lone surrogate
+  // A sequence cut off by the end of the text: the byte that would complete
+  // it lies beyond the view and must not be read.
+  const std::string buffer = head + "x" + tail + "\xE2\x82\xAC";
+  const std::string_view cut(buffer.data(), buffer.size() - 1);
+  try {
+    importJournalsFromJson(target(), cut);
+    ADD_FAILURE() << "imported";
+  } catch (const ImportError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "not valid UTF-8 text: invalid byte at offset " + std::to_string(cut.size() - 2));
+  }
+  // An escaped lone surrogate is ASCII text; the JSON reader refuses it.
+  try {
+    importJournalsFromJson(target(), head + "\\ud800" + tail);
+    ADD_FAILURE() << "imported";
+  } catch (const ImportError& e) {
+    EXPECT_EQ(
+        std::string(e.what()),
+        "not valid JSON: parse error at line 1, column 34: syntax error while parsing value - "
+        "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last "
+        "read: '\"\\ud800\"'");
+  }
   EXPECT_EQ(counts(target()), (std::array<int64_t, 3>{0, 0, 0}));
-  importJournalsFromJson(target(), file("\xF0\x9F\x8C\x8A Welle \xE2\x82\xAC"));
-  EXPECT_EQ(getAllJournals(target())[0].at("game_title"), "\xF0\x9F\x8C\x8A Welle \xE2\x82\xAC");
+
+  importJournalsFromJson(target(),
+                         head + "\xF0\x9F\x8C\x8A Welle \xE2\x82\xAC \xF4\x8F\xBF\xBF" + tail);
+  EXPECT_EQ(getAllJournals(target())[0].at("game_title"),
+            "\xF0\x9F\x8C\x8A Welle \xE2\x82\xAC \xF4\x8F\xBF\xBF");
+}
+
+// A user's own export must come back whole: NULL tags stay NULL, and an entry
+// at the edges of what its columns hold comes back byte for byte.
+TEST_F(ExchangeTest, ExportOfNullsAndExtremesImportsBackUnchanged) {
+  int64_t id = insertJournal(source(), {{"game_title", "Ohne Tags \xE2\x9C\x93"},
+                                        {"created_at", "2024-03-05T14:07:09.123"},
+                                        {"tags", nullptr}});
+  std::string megabyte;
+  while (megabyte.size() < (1u << 20))
+    megabyte +=
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9F\x8C\x8A \"q\" \\ \t\x01\n";
+  const std::string nul("a\0b", 3);
+  insertEntry(source(),
+              {{"journal_id", id}, {"title", ""}, {"content", megabyte}, {"created_at", ""}});
+  insertEntry(source(), {{"journal_id", id}, {"title", nul}, {"content", ""}, {"created_at", "2"}});
+  insertTask(source(), {{"journal_id", id},
+                        {"description", "\xE2\x80\xAE\xEF\xBB\xBF"},
+                        {"is_completed", 1},
+                        {"created_at", "3"}});
+
+  const std::string text = exportJournal(source(), getAllJournals(source())[0]);
+  EXPECT_NE(text.find(R"("tags":null)"), std::string::npos);
+  importJournalsFromJson(target(), text);
+
+  EXPECT_EQ(contents(target()), contents(source()));
+  EXPECT_EQ(scalar(target(), "SELECT tags IS NULL FROM Journals"), 1);
+  EXPECT_EQ(scalar(target(), "SELECT max(length(CAST(content AS BLOB))) FROM Entries"),
+            static_cast<int64_t>(megabyte.size()));
+  EXPECT_EQ(scalar(target(), "SELECT length(CAST(title AS BLOB)) FROM Entries WHERE content = ''"),
+            3);
 }
 
 TEST_F(ExchangeTest, SecondElementWithoutTasksKeepsWhatCameBefore) {

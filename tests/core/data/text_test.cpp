@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
+#include <vector>
 
 #include "core/data/tags_text.h"
 #include "core/data/time_text.h"
@@ -90,6 +92,32 @@ TEST(TagsText, JoinUsesCommaSpaceAndTrimsTheWhole) {
   EXPECT_EQ(trimmed("  \xE2\x80\x83x y\xE2\x80\x83 "), "x y");
   // Bytes that merely look like the start of white space stay.
   EXPECT_EQ(trimmed("\xC2"), "\xC2");
+}
+
+// Views that end inside a white space character whose remaining bytes follow
+// in the buffer: those bytes lie beyond the text and must not be read. The
+// exact-size copy lets the address sanitizer see any read past the end.
+TEST(TagsText, ViewsCutShortAreReadOnlyToTheirEnd) {
+  struct Case {
+    std::string buffer;
+    std::size_t length;
+    std::vector<std::string> names;
+  } cases[] = {
+      // An ideographic space cut after two bytes, after a blank and at the end.
+      {"work, \xE3\x80\x80", 8, {"work", "\xE3\x80"}},
+      {"work,\xE3\x80\x80", 7, {"work", "\xE3\x80"}},
+      {"x\xE3\x80\x80", 3, {"x\xE3\x80"}},
+      // An em space cut after its first byte, at the end of a tag.
+      {"art \xE2\x80\x83, b", 5, {"art \xE2"}},
+      {"a,b\xC2\xA0", 4, {"a", "b\xC2"}},  // no-break space cut in half
+  };
+  for (const Case& c : cases) {
+    const std::string_view cut(c.buffer.data(), c.length);
+    SCOPED_TRACE(::testing::PrintToString(std::string(cut)));
+    EXPECT_EQ(splitTags(cut), c.names);
+    const std::vector<char> exact(cut.begin(), cut.end());
+    EXPECT_EQ(splitTags(std::string_view(exact.data(), exact.size())), c.names);
+  }
 }
 
 }  // namespace

@@ -172,6 +172,22 @@ TEST(Abilities, UseUpdateHealBlock) {
   heal.use(user, nullptr);
   EXPECT_EQ(user.health, 100.0);
 
+  // Heals only below half of the maximum, wherever the maximum lies.
+  struct HealCase {
+    double health, maxHealth, after;
+  };
+  const HealCase heals[] = {
+      {50, 100, 50}, {49.99, 100, 100}, {60, 120, 60}, {59.5, 120, 120}, {0, 100, 100},
+  };
+  for (const HealCase& c : heals) {
+    SCOPED_TRACE(testing::Message() << c.health << " of " << c.maxHealth);
+    PlayerCharacter p({.maxHealth = c.maxHealth});
+    p.health = c.health;
+    HealAbility fresh("Heal", 8);
+    EXPECT_TRUE(fresh.use(p, nullptr));
+    EXPECT_EQ(p.health, c.after);
+  }
+
   BlockAbility block("Block", 4);
   block.use(user, nullptr);
   block.currentCooldown = 0;
@@ -229,6 +245,37 @@ TEST(Abilities, PlayerChoice) {
   const Case cases[] = {
       {"heal when low", [](PlayerCharacter& p, Enemy&) { p.health = 34; }, true, true, "Heal", 100,
        85, 60},
+      {"heal just below 35 %", [](PlayerCharacter& p, Enemy&) { p.health = 34.99; }, true, true,
+       "Heal", 100, 85, 60},
+      {"exactly 35 % is not low: block instead", [](PlayerCharacter& p, Enemy&) { p.health = 35; },
+       true, true, "Block", 92, 100, 60},
+      {"35 % of a larger maximum",
+       [](PlayerCharacter& p, Enemy&) {
+         p.maxHealth = 200;
+         p.health = 70;
+       },
+       true, true, "Block", 92, 100, 60},
+      {"below 35 % of a larger maximum",
+       [](PlayerCharacter& p, Enemy&) {
+         p.maxHealth = 200;
+         p.health = 69.5;
+       },
+       true, true, "Heal", 100, 85, 60},
+      {"attack with exactly the 10 agility it costs, ahead of a ready heal",
+       [](PlayerCharacter& p, Enemy& e) {
+         e.attack = 5;
+         p.agility = 10;
+         p.abilities.clear();
+         p.abilities.push_back(std::make_unique<HealAbility>("Heal", 8));
+         p.abilities.push_back(std::make_unique<NormalAttack>("Attack", 1.5, 1.0));
+       },
+       true, true, "Attack", 0, 100, 50},
+      {"just under 10 agility: no attack, and the fallback cannot pay either",
+       [](PlayerCharacter& p, Enemy& e) {
+         e.attack = 5;
+         p.agility = 9.99;
+       },
+       true, false, nullptr, 9.99, 100, 60},
       {"too little mana to heal: block instead",
        [](PlayerCharacter& p, Enemy&) {
          p.health = 34;

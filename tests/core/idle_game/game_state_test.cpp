@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -335,24 +336,53 @@ TEST_F(GameStateTest, TalentEffects) {
 }
 
 TEST(Talents, Catalogue) {
+  using T = TalentType;
+  const Talent expected[] = {
+      {"strength_boost", "Strength Training", "+2 Strength, +3 Attack", 100, T::strength, 2.0},
+      {"dexterity_boost", "Agility Training", "+2 Dexterity, +10 Max Agility", 100, T::dexterity,
+       2.0},
+      {"constitution_boost", "Endurance Training", "+2 Constitution, +30 Max Health", 100,
+       T::constitution, 2.0},
+      {"intelligence_boost", "Mental Discipline", "+2 Intelligence, +20 Max Mana", 100,
+       T::intelligence, 2.0},
+      {"wisdom_boost", "Inner Wisdom", "+2 Wisdom, +5 Defense", 100, T::wisdom, 2.0},
+      {"charisma_boost", "Force of Personality", "+2 Charisma, +15% Soul Rewards", 100, T::charisma,
+       2.0},
+      {"health_mastery", "Fortitude", "+50 Max Health", 150, T::health, 50.0},
+      {"attack_mastery", "Weapon Mastery", "+8 Attack", 150, T::attack, 8.0},
+      {"defense_mastery", "Iron Skin", "+6 Defense", 150, T::defense, 6.0},
+      {"agility_mastery", "Swift Reflexes", "+30 Max Agility", 150, T::agility, 30.0},
+      {"mana_mastery", "Arcane Reserve", "+40 Max Mana", 150, T::mana, 40.0},
+  };
   const std::vector<Talent> all = TalentFactory::getAllTalents();
-  ASSERT_EQ(all.size(), 11u);
-  std::int64_t total = 0;
-  std::set<std::string> ids;
-  for (const Talent& t : all) {
-    total += t.soulCost;
-    ids.insert(t.id);
+  ASSERT_EQ(all.size(), std::size(expected));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(expected[i].id);
+    EXPECT_EQ(all[i].id, expected[i].id);
+    EXPECT_EQ(all[i].name, expected[i].name);
+    EXPECT_EQ(all[i].description, expected[i].description);
+    EXPECT_EQ(all[i].soulCost, expected[i].soulCost);
+    EXPECT_EQ(all[i].type, expected[i].type);
+    EXPECT_EQ(all[i].value, expected[i].value);
   }
-  EXPECT_EQ(total, 1350);
-  EXPECT_EQ(ids.size(), 11u);
   EXPECT_EQ(
       all[5].toJson().dump(),
       R"({"id":"charisma_boost","name":"Force of Personality","description":"+2 Charisma, +15% Soul Rewards","soulCost":100,"type":"TalentType.charisma","value":2.0})");
-  EXPECT_EQ(
-      all[10].toJson().dump(),
-      R"({"id":"mana_mastery","name":"Arcane Reserve","description":"+40 Max Mana","soulCost":150,"type":"TalentType.mana","value":40.0})");
-  EXPECT_EQ(toString(TalentType::health), "TalentType.health");
-  EXPECT_EQ(toString(TalentType::constitution), "TalentType.constitution");
+
+  const std::pair<T, const char*> texts[] = {
+      {T::health, "TalentType.health"},
+      {T::attack, "TalentType.attack"},
+      {T::defense, "TalentType.defense"},
+      {T::agility, "TalentType.agility"},
+      {T::mana, "TalentType.mana"},
+      {T::strength, "TalentType.strength"},
+      {T::dexterity, "TalentType.dexterity"},
+      {T::constitution, "TalentType.constitution"},
+      {T::intelligence, "TalentType.intelligence"},
+      {T::wisdom, "TalentType.wisdom"},
+      {T::charisma, "TalentType.charisma"},
+  };
+  for (const auto& [type, text] : texts) EXPECT_EQ(toString(type), text);
 }
 
 }  // namespace

@@ -199,6 +199,62 @@ TEST(SaveFormat, ExtremeButWellTypedValuesLoad) {
   EXPECT_EQ(state->player().skin, CharacterSkinType::soldier);
 }
 
+// Taken talents are a set: a hand-made save that repeats ids loads each once,
+// so the game neither buys a talent twice nor carries the repeats along.
+TEST(SaveFormat, RepeatedTalentIdsLoadOnce) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {R"(["a","b","a","a"])", {"a", "b"}},
+      {R"(["strength_boost","mana_mastery","strength_boost"])", {"strength_boost", "mana_mastery"}},
+      {R"([])", {}},
+      {R"(["x"])", {"x"}},
+  };
+  for (const auto& [ids, expected] : cases) {
+    SCOPED_TRACE(ids);
+    auto state = load(std::string(R"({"player":{"talentIds":)") + ids + "}}");
+    EXPECT_EQ(state->player().talentIds, expected);
+  }
+
+  // Just under the size limit for a save text: 50,000 repeats.
+  std::string repeats = R"({"player":{"talentIds":[)";
+  for (int i = 0; i < 50000; ++i)
+    repeats += i == 0 ? R"("strength_boost")" : R"(,"strength_boost")";
+  repeats += "]}}";
+  ASSERT_LE(repeats.size(), kMaxSaveTextBytes);
+  auto state = loadSavedGame(repeats);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->player().talentIds, std::vector<std::string>{"strength_boost"});
+  EXPECT_LT(state->toJson().dump().size(), 2048u);
+}
+
+// The saved text as read at start: anything unreadable, a text over 1 MB
+// among it, gives no model, and the caller starts a new game.
+TEST(SaveFormat, SavedGameTextOverAMegabyteIsUnreadable) {
+  const std::string game = IdleGameState().toJson().dump();
+  auto padded = [&](std::size_t size) {
+    std::string text = game;
+    text.insert(text.size() - 1, size - text.size(), ' ');  // blanks before the final brace
+    return text;
+  };
+  ASSERT_NE(loadSavedGame(game), nullptr);
+  EXPECT_NE(loadSavedGame(padded(kMaxSaveTextBytes)), nullptr);
+  EXPECT_EQ(loadSavedGame(padded(kMaxSaveTextBytes + 1)), nullptr);
+
+  std::string distinct = R"({"player":{"talentIds":[)";
+  for (int i = 0; distinct.size() <= kMaxSaveTextBytes; ++i) {
+    distinct += (i == 0 ? "\"t" : ",\"t") + std::to_string(i) + "\"";
+  }
+  distinct += "]}}";
+  EXPECT_EQ(loadSavedGame(distinct), nullptr);
+
+  for (const char* unreadable : {"", "not json", "[]", "5", R"({"souls":5.0})", R"({"souls":1)"}) {
+    EXPECT_EQ(loadSavedGame(unreadable), nullptr) << unreadable;
+  }
+  auto state = loadSavedGame(R"({"souls":7,"player":{"talentIds":["a","a"]}})");
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->souls(), 7);
+  EXPECT_EQ(state->player().talentIds, std::vector<std::string>{"a"});
+}
+
 TEST(Skins, ParseAndLookup) {
   const std::pair<std::optional<std::string>, CharacterSkinType> cases[] = {
       {"orc", CharacterSkinType::orc},     {"soldier", CharacterSkinType::soldier},
@@ -209,33 +265,45 @@ TEST(Skins, ParseAndLookup) {
     EXPECT_EQ(SkinRegistry::parse(name), expected) << name.value_or("<none>");
   }
 
-  const std::pair<CharacterSkinType, const char*> paths[] = {
-      {CharacterSkinType::soldier, "characters/soldier/Soldier-Idle.png"},
-      {CharacterSkinType::orc, "characters/orc/Orc-Idle.png"},
-  };
-  for (const auto& [type, path] : paths) {
-    const CharacterSkin skin = SkinRegistry::skinFor(type);
-    EXPECT_EQ(skin.idlePath, path);
-    EXPECT_EQ(skin.frameSize, (std::pair<float, float>{100.0f, 100.0f}));
-    EXPECT_EQ(skin.frameCount, 6);
-    EXPECT_EQ(skin.stepTime, 0.12);
-    ASSERT_FALSE(skin.animations.empty());
-    EXPECT_EQ(skin.animations.front().first, CharacterAnim::idle);
-    EXPECT_EQ(skin.animations.front().second.path, path);
-    EXPECT_EQ(SkinRegistry::parse(std::string(skinName(type))), type);
-    EXPECT_EQ(SkinRegistry::skinFor(type), skin);  // a new, equal record each time
-  }
-  std::vector<CharacterAnim> soldier, orc;
-  for (const auto& [anim, sheet] : SkinRegistry::skinFor(CharacterSkinType::soldier).animations) {
-    soldier.push_back(anim);
-  }
-  for (const auto& [anim, sheet] : SkinRegistry::skinFor(CharacterSkinType::orc).animations) {
-    orc.push_back(anim);
-  }
+  // The whole table: the idle strip the scene plays and every declared sheet.
   using A = CharacterAnim;
-  EXPECT_EQ(soldier,
-            (std::vector<A>{A::idle, A::attack1, A::attack2, A::attack3, A::hurt, A::die, A::run}));
-  EXPECT_EQ(orc, (std::vector<A>{A::idle, A::run, A::attack1, A::attack2, A::hurt, A::die}));
+  auto sheet = [](const char* path, int frames, double step) {
+    return AnimationSheet{path, {100.0f, 100.0f}, frames, step};
+  };
+  const CharacterSkin soldier{
+      "characters/soldier/Soldier-Idle.png",
+      {100.0f, 100.0f},
+      6,
+      0.12,
+      {{A::idle, sheet("characters/soldier/Soldier-Idle.png", 6, 0.12)},
+       {A::attack1, sheet("characters/soldier/Soldier-Attack01.png", 6, 0.1)},
+       {A::attack2, sheet("characters/soldier/Soldier-Attack02.png", 6, 0.1)},
+       {A::attack3, sheet("characters/soldier/Soldier-Attack03.png", 9, 0.1)},
+       {A::hurt, sheet("characters/soldier/Soldier-Hurt.png", 4, 0.1)},
+       {A::die, sheet("characters/soldier/Soldier-Death.png", 4, 0.15)},
+       {A::run, sheet("characters/soldier/Soldier-Walk.png", 8, 0.1)}}};
+  const CharacterSkin orc{"characters/orc/Orc-Idle.png",
+                          {100.0f, 100.0f},
+                          6,
+                          0.12,
+                          {{A::idle, sheet("characters/orc/Orc-Idle.png", 6, 0.12)},
+                           {A::run, sheet("characters/orc/Orc-Walk.png", 8, 0.1)},
+                           {A::attack1, sheet("characters/orc/Orc-Attack01.png", 6, 0.1)},
+                           {A::attack2, sheet("characters/orc/Orc-Attack02.png", 6, 0.1)},
+                           {A::hurt, sheet("characters/orc/Orc-Hurt.png", 4, 0.1)},
+                           {A::die, sheet("characters/orc/Orc-Death.png", 4, 0.15)}}};
+  const std::pair<CharacterSkinType, const CharacterSkin*> skins[] = {
+      {CharacterSkinType::soldier, &soldier},
+      {CharacterSkinType::orc, &orc},
+  };
+  for (const auto& [type, expected] : skins) {
+    SCOPED_TRACE(std::string(skinName(type)));
+    EXPECT_EQ(SkinRegistry::skinFor(type), *expected);
+    EXPECT_EQ(SkinRegistry::skinFor(type), *expected);  // a new, equal record each time
+    EXPECT_EQ(SkinRegistry::parse(std::string(skinName(type))), type);
+  }
+  EXPECT_EQ(skinName(CharacterSkinType::soldier), "soldier");
+  EXPECT_EQ(skinName(CharacterSkinType::orc), "orc");
 }
 
 }  // namespace
