@@ -81,15 +81,17 @@ void ModalDialog::setTitleIcon(const QPixmap& pixmap) {
 }
 
 QPushButton* ModalDialog::addButton(const QString& text, bool primary) {
-  auto* button = buttons_->addButton(
-      text, primary ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
+  auto* button = new QPushButton(text, buttons_);
+  // Set before the style sheet first styles the button.
+  button->setProperty("primary", primary);
+  buttons_->addButton(button,
+                      primary ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
   // Enter presses the focused button; elsewhere it presses the primary one.
   // Not auto-default: the toolkit would make the first such button the
   // default of a dialog without a primary one, and Enter would press it.
   button->setAutoDefault(false);
   button->setDefault(primary);
   EnterPresses::install(button);
-  button->setProperty("primary", primary);
   return button;
 }
 

@@ -54,8 +54,8 @@ TEST(DialogTest, EnterAndSpacePressTheFocusedButton) {
     QTest::keyClick(target, c.key);
     EXPECT_EQ(pressed, QString::fromLatin1(c.pressed));
     // The primary button keeps its look while another has the focus.
-    EXPECT_TRUE(ok->property("primary").toBool());
-    EXPECT_FALSE(cancel->property("primary").toBool());
+    const auto fill = [](QPushButton* b) { return b->grab().toImage().pixelColor(b->width() / 2, 4); };
+    EXPECT_NE(fill(ok), fill(cancel));
     closeDialog(dialog);
   }
 }
