@@ -1,6 +1,7 @@
 #include "app/platform/qt_platform_services.h"
 
 #include "app/async.h"
+#include "app/platform/app_folders.h"
 #include "app/platform/plugins.h"
 
 #include <QApplication>
@@ -128,7 +129,7 @@ QFuture<std::optional<QString>> QtFileDialogs::openVideo() {
 // ---- folders ----
 
 QString QtStandardFolders::documentsFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return AppFolders::documentsFolder();
 }
 
 // ---- links ----
