@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "app/screens/home/create_journal_dialog.h"
 #include "app/screens/home/edit_tags_dialog.h"
+#include "app/screens/home/home_layout.h"
 #include "app/screens/home/journal_exchange_actions.h"
 #include "app/screens/home/journal_item_delegate.h"
 #include "app/screens/home/journal_list_model.h"
@@ -53,9 +54,8 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(buildLeftColumn());
-  layout->addWidget(divider(Qt::Vertical, this));
-  layout->addWidget(buildRightArea(), 1);
+  // Side by side, or in tabs on narrow windows.
+  layout->addWidget(new HomeLayout(buildLeftColumn(), buildRightArea(), this));
   exchange_ = new JournalExchangeActions(this);
   connect(exchange_, &JournalExchangeActions::imported, this, [this] { _refreshData(); });
   _loadGameState();
