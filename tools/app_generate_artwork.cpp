@@ -428,13 +428,17 @@ void draw(QPainter& p, int frame) {
 
 }  // namespace orc
 
-// Figures are drawn about 82 tall with their feet at y 95, then scaled.
-QImage strip(const std::function<void(QPainter&, int)>& draw, double scale) {
-  QImage image(kFrames * kFrameSize, kFrameSize, QImage::Format_ARGB32_Premultiplied);
+// Figures are drawn about 82 tall with their feet at y 95, then scaled. A
+// detail above 1 draws the same strip with that many pixels per pixel, for
+// high-density screens (the name@Nx.png next to name.png).
+QImage strip(const std::function<void(QPainter&, int)>& draw, double scale, int detail = 1) {
+  QImage image(kFrames * kFrameSize * detail, kFrameSize * detail,
+               QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   for (int i = 0; i < kFrames; ++i) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(detail, detail);
     p.setClipRect(i * kFrameSize, 0, kFrameSize, kFrameSize);
     p.translate(i * kFrameSize, 0);
     // The scene puts the agility and mana bars at y 137 of the doubled frame,
@@ -543,11 +547,12 @@ QImage icon(int size) {
   return image;
 }
 
-QImage logo() {
-  QImage image(460, 120, QImage::Format_ARGB32_Premultiplied);
+QImage logo(int detail = 1) {
+  QImage image(460 * detail, 120 * detail, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(detail, detail);
   seal(p);
 
   // Word mark: outlined, with a warm gradient; readable on dark grey.
@@ -592,10 +597,20 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/images");
-  bool ok = save(strip(soldier::draw, 0.76),
-                 out + QStringLiteral("/characters/soldier/Soldier-Idle.png"));
-  ok = save(strip(orc::draw, 0.8), out + QStringLiteral("/characters/orc/Orc-Idle.png")) && ok;
-  ok = save(logo(), out + QStringLiteral("/tallowmere-logo.png")) && ok;
+  bool ok = true;
+  // Each picture also at 2 and 4 pixels per pixel: the scene draws a strip
+  // at twice its size, so a 200 % screen needs four.
+  for (int detail : {1, 2, 4}) {
+    const QString suffix =
+        detail == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(detail);
+    ok = save(strip(soldier::draw, 0.76, detail),
+              out + QStringLiteral("/characters/soldier/Soldier-Idle") + suffix) &&
+         ok;
+    ok = save(strip(orc::draw, 0.8, detail),
+              out + QStringLiteral("/characters/orc/Orc-Idle") + suffix) &&
+         ok;
+    if (detail <= 2) ok = save(logo(detail), out + QStringLiteral("/tallowmere-logo") + suffix) && ok;
+  }
   // The icon at the sizes of the desktop's icon theme.
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
     ok = save(icon(size), out + QStringLiteral("/icon/tallowmere-%1.png").arg(size)) && ok;

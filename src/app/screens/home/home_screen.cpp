@@ -28,6 +28,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -149,7 +150,9 @@ QWidget* HomeScreen::buildLeftColumn() {
   auto* logo = new QLabel(column);
   logo->setObjectName(QStringLiteral("logo"));
   logo->setAlignment(Qt::AlignCenter);
-  const QPixmap pixmap(QStringLiteral(":/assets/images/tallowmere-logo.png"));
+  // Through QIcon, which reads the @2x drawing on high-density screens.
+  const QPixmap pixmap = QIcon(QStringLiteral(":/assets/images/tallowmere-logo.png"))
+                             .pixmap(QSize(460, 120), column->devicePixelRatioF());
   if (!pixmap.isNull()) {
     logo->setPixmap(pixmap);
   } else {
