@@ -609,7 +609,8 @@ int main(int argc, char** argv) {
     ok = save(strip(orc::draw, 0.8, detail),
               out + QStringLiteral("/characters/orc/Orc-Idle") + suffix) &&
          ok;
-    if (detail <= 2) ok = save(logo(detail), out + QStringLiteral("/tallowmere-logo") + suffix) && ok;
+    if (detail <= 2)
+      ok = save(logo(detail), out + QStringLiteral("/tallowmere-logo") + suffix) && ok;
   }
   // The icon at the sizes of the desktop's icon theme.
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
