@@ -8,11 +8,13 @@ set(CPACK_PACKAGE_NAME tallowmere)
 set(CPACK_PACKAGE_VENDOR "The TallowMere developers")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://tallowmere.app/)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "journal with an idle battle game beside it")
-set(CPACK_PACKAGE_DESCRIPTION
-  "TallowMere is a desktop journal: journals with titles and tags, rich-text entries with \
-images and videos, and a checklist of tasks. Beside them a hero fights an endless line of \
-enemies by itself; new entries and completed tasks give it experience. Everything stays in \
-one SQLite file in the user's data folder.")
+# Lines as they appear in the package's description.
+set(CPACK_PACKAGE_DESCRIPTION [[
+TallowMere is a desktop journal: journals with titles and tags, rich-text
+entries with images and videos, and a checklist of tasks. Beside them a hero
+fights an endless line of enemies by itself; new entries and completed tasks
+give it experience. Everything stays in one SQLite file in the user's data
+folder.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -21,8 +23,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TALLOWMERE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries the program links, found by dpkg-shlibdeps (dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time rather than linked: Qt's SVG plug-ins draw the icons.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 # Native Wayland windows and video playback in entries.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, gstreamer1.0-plugins-good, gstreamer1.0-libav")
 
