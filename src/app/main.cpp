@@ -58,13 +58,20 @@ void main() {
   editor::registerEditorFonts();
 
   // 2. Initialise the window service, then 3. and 4.
-  WindowService& windowService = PlatformServices::instance().windowService();
+  // The service is looked up at every step and the steps stop with the view:
+  // a later window (tests open one after another) registers a service of
+  // its own in place of this one.
+  auto windowService = []() -> WindowService& {
+    return PlatformServices::instance().windowService();
+  };
   AppViewController* view = AppViewController::current();
-  whenDone(view ? static_cast<QObject*>(view) : qApp, windowService.ensureInitialized(),
-           [&windowService](const Outcome<void>&) {
-             windowService.waitUntilReadyToShow([&windowService] {
-               whenDone(qApp, windowService.show(),
-                        [&windowService](const Outcome<void>&) { windowService.focus(); });
+  const QPointer<QObject> context(view ? static_cast<QObject*>(view) : qApp);
+  whenDone(context, windowService().ensureInitialized(),
+           [windowService, context](const Outcome<void>&) {
+             windowService().waitUntilReadyToShow([windowService, context] {
+               if (!context) return;
+               whenDone(context, windowService().show(),
+                        [windowService](const Outcome<void>&) { windowService().focus(); });
              });
              if (AppViewController* controller = AppViewController::current()) {
                controller->window()->setWindowTitle(QString::fromLatin1(MyApp::kTitle));

@@ -1,10 +1,10 @@
 #include "app/data/database_helper.h"
 
+#include "app/platform/app_folders.h"
 #include "core/data/exchange.h"
 #include "core/data/journal_store.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include <future>
 
@@ -16,8 +16,7 @@ DatabaseHelper& DatabaseHelper::instance() {
 }
 
 QString DatabaseHelper::defaultDatabasePath() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                         QStringLiteral("/databases");
+  const QString folder = AppFolders::dataFolder() + QStringLiteral("/databases");
   return folder + QStringLiteral("/Tallowmere.db");
 }
 

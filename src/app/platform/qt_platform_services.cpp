@@ -1,6 +1,7 @@
 #include "app/platform/qt_platform_services.h"
 
 #include "app/async.h"
+#include "app/platform/app_folders.h"
 #include "app/platform/plugins.h"
 #include "app/widgets/modal_barrier.h"
 
@@ -130,7 +131,7 @@ QFuture<std::optional<QString>> QtFileDialogs::openVideo() {
 // ---- folders ----
 
 QString QtStandardFolders::documentsFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return AppFolders::documentsFolder();
 }
 
 // ---- links ----

@@ -4,6 +4,7 @@
 #include "app/data/database_helper.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
+#include "app/screens/home/home_layout.h"
 #include "app/screens/home/journal_exchange_actions.h"
 #include "app/screens/home/journal_item_delegate.h"
 #include "app/screens/home/journal_list_model.h"
@@ -20,6 +21,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -32,9 +34,8 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(buildLeftColumn());
-  layout->addWidget(divider(Qt::Vertical, this));
-  layout->addWidget(buildRightArea(), 1);
+  // Side by side, or in tabs on narrow windows.
+  layout->addWidget(new HomeLayout(buildLeftColumn(), buildRightArea(), this));
   // The store says at its first open whether it can write at all.
   StoreStatus& status = DatabaseHelper::instance().status();
   connect(&status, &StoreStatus::readOnlyReasonChanged, this, &HomeScreen::showReadOnlyReason);
@@ -146,7 +147,9 @@ QWidget* HomeScreen::buildLeftColumn() {
   auto* logo = new QLabel(column);
   logo->setObjectName(QStringLiteral("logo"));
   logo->setAlignment(Qt::AlignCenter);
-  const QPixmap pixmap(QStringLiteral(":/assets/images/tallowmere-logo.png"));
+  // Through QIcon, which reads the @2x drawing on high-density screens.
+  const QPixmap pixmap = QIcon(QStringLiteral(":/assets/images/tallowmere-logo.png"))
+                             .pixmap(QSize(460, 120), column->devicePixelRatioF());
   if (!pixmap.isNull()) {
     logo->setPixmap(pixmap);
   } else {
