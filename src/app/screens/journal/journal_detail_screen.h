@@ -102,8 +102,14 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   void showContents();
   void rememberFocus();
   void restoreFocus();
+  // retry: the text is one whose save failed; leaving it unsaved keeps it
+  // as the entry's draft.
   void openEditorPage(const std::optional<data::Record>& entry,
-                      const std::optional<QString>& content, const std::optional<QString>& title);
+                      const std::optional<QString>& content, const std::optional<QString>& title,
+                      bool retry);
+  QString draftKeyFor(const std::optional<data::Record>& entry) const;
+  static void keepUnsavedEntry(const QString& draftKey, const QString& title,
+                               const QString& content);
   void storeEntry(const std::optional<data::Record>& entry, const QVariantMap& result);
   void setPendingCheck(qint64 taskId, std::optional<bool> checked);
   QObject* writeContext();
