@@ -230,6 +230,7 @@ void JournalDetailScreen::_refreshData() {
                  contents->tasks = std::move(*taskRecords);
                  contents_ = std::move(contents);
                  _isLoading = false;
+                 if (std::exchange(firstLoad_, false)) focusListsOnOpen();
                  showContents();
                  emit dataRefreshed();
                });
@@ -248,6 +249,14 @@ void JournalDetailScreen::showContents() {
     view->verticalScrollBar()->setValue(scroll);
   }
   restoreFocus();
+}
+
+void JournalDetailScreen::focusListsOnOpen() {
+  // Opened from the keyboard, the page itself holds the focus: the lists take
+  // it, on the first task. The narrow layout keeps its "Game" tab in front.
+  QWidget* focus = window()->focusWidget();
+  if (focusTarget_ || !isDesktopLayout() || (focus && focus != this)) return;
+  focusTarget_ = FocusTarget{Section::Tasks, 0, 0};
 }
 
 void JournalDetailScreen::rememberFocus() {

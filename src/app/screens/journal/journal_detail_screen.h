@@ -100,6 +100,7 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   void connectPane(JournalListsPane* pane);
   QList<JournalListsPane*> activePanes() const;
   void showContents();
+  void focusListsOnOpen();
   void rememberFocus();
   void restoreFocus();
   // retry: the text is one whose save failed; leaving it unsaved keeps it
@@ -129,6 +130,7 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   std::shared_ptr<const JournalContents> contents_;
   QSet<qint64> _completedTaskIds;
   bool _isLoading = true;
+  bool firstLoad_ = true;
   QString loadError_;
   quint64 refreshSerial_ = 0;
   std::optional<FocusTarget> focusTarget_;
