@@ -2,6 +2,7 @@
 
 #include "app/async.h"
 #include "app/platform/plugins.h"
+#include "app/widgets/modal_barrier.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -76,8 +77,9 @@ QFuture<std::optional<QString>> runDialog(QFileDialog* dialog) {
     dialog->deleteLater();
   });
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-  dialog->setWindowModality(Qt::WindowModal);
-  dialog->open();
+  // Blocks the window without the toolkit's modality, which would keep the
+  // window from being closed while the dialog is open.
+  ModalBarrier::show(dialog);
   return promise->future();
 }
 

@@ -49,6 +49,8 @@ class APP_EXPORT HomeScreen : public QWidget {
   // reloads when the page closes.
   void _openJournal(const data::Record& journal);
   void _showJournalOptions(const data::Record& journal, const QPoint& globalPos);
+  // anchor: the "more" button's global rect, or a clicked point's 1 x 1 rect.
+  void _showJournalOptions(const data::Record& journal, const QRect& anchor, bool fromKeyboard);
   void _showRenameJournalDialog(const data::Record& journal);
   void _confirmDeleteJournal(const data::Record& journal);
   void _showAddJournalDialog();
@@ -72,6 +74,10 @@ class APP_EXPORT HomeScreen : public QWidget {
   void showError(const QString& message);
   void openAddJournalDialog(const QStringList& knownTags);
   void showMessage(const QString& text);
+  // A store failure: the console line and the same words in the message bar.
+  void reportFailure(const char* prefix, const QString& error);
+  void showReadOnlyReason(const QString& reason);
+  void showGameLoadError(const QString& error);
 
   QFuture<data::Records> _journalsFuture;
   std::unique_ptr<IdleGameState> _gameState;
@@ -79,6 +85,8 @@ class APP_EXPORT HomeScreen : public QWidget {
   ListenerToken saveListener_ = 0;
   IdleGameWidget* gamePanel_ = nullptr;
   BusyIndicator* gameBusy_ = nullptr;
+  QLabel* gameError_ = nullptr;
+  QLabel* readOnlyBanner_ = nullptr;
   quint64 loadSerial_ = 0;
 
   QVBoxLayout* gameArea_ = nullptr;
