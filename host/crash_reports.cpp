@@ -50,7 +50,7 @@ const char kSafeLine[] =
 
 // Async-signal-safe text building: a fixed buffer and digits by hand.
 struct Text {
-  char data[512];
+  char data[4352];  // room for the longest folder path and a file name
   size_t size = 0;
   void add(const char* text) {
     while (*text && size + 1 < sizeof data) data[size++] = *text++;

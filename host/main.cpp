@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::activationRequested, window.get(),
                      &MainWindow::bringToFront);
     // The last run crashed: said once, when the window is up.
-    const auto settings = tallowmere::AppFolders::settings();
-    const QString report = CrashReports::unmentioned(crashReports, *settings);
+    const QString report =
+        CrashReports::unmentioned(crashReports, *tallowmere::AppFolders::settings());
     if (!report.isEmpty()) {
       window->showMessageWhenShown(CrashReports::message(report), [report] {
         CrashReports::markMentioned(report, *tallowmere::AppFolders::settings());

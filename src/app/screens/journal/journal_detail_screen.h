@@ -100,10 +100,17 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   void connectPane(JournalListsPane* pane);
   QList<JournalListsPane*> activePanes() const;
   void showContents();
+  void focusListsOnOpen();
   void rememberFocus();
   void restoreFocus();
+  // retry: the text is one whose save failed; leaving it unsaved keeps it
+  // as the entry's draft.
   void openEditorPage(const std::optional<data::Record>& entry,
-                      const std::optional<QString>& content, const std::optional<QString>& title);
+                      const std::optional<QString>& content, const std::optional<QString>& title,
+                      bool retry);
+  QString draftKeyFor(const std::optional<data::Record>& entry) const;
+  static void keepUnsavedEntry(const QString& draftKey, const QString& title,
+                               const QString& content);
   void storeEntry(const std::optional<data::Record>& entry, const QVariantMap& result);
   void setPendingCheck(qint64 taskId, std::optional<bool> checked);
   QObject* writeContext();
@@ -123,6 +130,7 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   std::shared_ptr<const JournalContents> contents_;
   QSet<qint64> _completedTaskIds;
   bool _isLoading = true;
+  bool firstLoad_ = true;
   QString loadError_;
   quint64 refreshSerial_ = 0;
   std::optional<FocusTarget> focusTarget_;

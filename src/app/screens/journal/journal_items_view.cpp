@@ -95,6 +95,11 @@ void JournalItemsView::mouseDoubleClickEvent(QMouseEvent* event) {
 void JournalItemsView::keyPressEvent(QKeyEvent* event) {
   const QModelIndex current = currentIndex();
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  // Shift+F10 opens the options as the menu key does.
+  if (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+    if (current.isValid() && JournalItemsModel::isItem(kindAt(current))) requestOptions(current);
+    return;
+  }
   if (current.isValid() && mods == Qt::NoModifier) {
     const RowKind kind = kindAt(current);
     switch (event->key()) {
@@ -132,12 +137,19 @@ void JournalItemsView::contextMenuEvent(QContextMenuEvent* event) {
   const bool mouse = event->reason() == QContextMenuEvent::Mouse;
   const QModelIndex index = mouse ? indexAt(event->pos()) : currentIndex();
   if (!index.isValid() || !JournalItemsModel::isItem(kindAt(index))) return;
-  if (mouse) setCurrentIndex(index);
-  const QPoint at = mouse
-                        ? event->globalPos()
-                        : viewport()->mapToGlobal(
-                              JournalItemsDelegate::moreButtonRect(visualRect(index)).bottomLeft());
-  emit optionsRequested(index, at);
+  if (mouse) {
+    setCurrentIndex(index);
+    emit optionsRequested(index, event->globalPos());
+  } else {
+    requestOptions(index);
+  }
+}
+
+void JournalItemsView::requestOptions(const QModelIndex& index) {
+  // From the keyboard: at the row's "more" button.
+  scrollTo(index);
+  const QRect more = JournalItemsDelegate::moreButtonRect(visualRect(index));
+  emit optionsRequested(index, viewport()->mapToGlobal(more.bottomLeft()));
 }
 
 bool JournalItemsView::viewportEvent(QEvent* event) {

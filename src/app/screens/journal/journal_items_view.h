@@ -12,7 +12,7 @@ namespace tallowmere {
 //   click on a section's add button, or Enter on its title: addRequested
 //   click on a row, Enter on it: openRequested
 //   click on a task's check box, Space on a task: toggleRequested
-//   "more" button, right click, menu key: optionsRequested
+//   "more" button, right click, menu key, Shift+F10: optionsRequested
 //   Delete: deleteRequested
 class APP_EXPORT JournalItemsView : public QListView {
   Q_OBJECT
@@ -41,6 +41,7 @@ class APP_EXPORT JournalItemsView : public QListView {
 
  private:
   bool focusable(const QModelIndex& index) const;
+  void requestOptions(const QModelIndex& index);
   JournalItemsModel::RowKind kindAt(const QModelIndex& index) const;
 
   JournalItemsModel* model_;
