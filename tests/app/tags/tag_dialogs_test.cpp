@@ -105,7 +105,8 @@ TEST_F(TagDialogsTest, EditTagsWritesOnlyChanges) {
   ASSERT_NE(dialog, nullptr);
   auto* selector = dialog->findChild<TagSelector*>();
   EXPECT_EQ(selector->selected(), QStringList{QStringLiteral("work")});
-  EXPECT_EQ(selector->unselectedTags(), QStringList{QStringLiteral("Travel")});
+  // The known tags arrive from the store after the dialog opens.
+  ASSERT_TRUE(waitUntil([&] { return selector->unselectedTags() == QStringList{QStringLiteral("Travel")}; }));
 
   // Unchanged: closes without writing.
   QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
