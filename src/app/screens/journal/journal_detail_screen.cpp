@@ -154,11 +154,11 @@ void JournalDetailScreen::connectPane(JournalListsPane* pane) {
             }
           });
   connect(view, &JournalItemsView::optionsRequested, this,
-          [this, model](const QModelIndex& index, const QPoint& at) {
+          [this, model](const QModelIndex& index, const QRect& anchor, bool fromKeyboard) {
             if (const data::Record* task = model->task(index.row())) {
-              _showTaskOptions(*task, at);
+              _showTaskOptions(*task, anchor, fromKeyboard);
             } else if (const DisplayableEntry* entry = model->entry(index.row())) {
-              _showEntryOptions(entry->record, at);
+              _showEntryOptions(entry->record, anchor, fromKeyboard);
             }
           });
   connect(view, &JournalItemsView::deleteRequested, this, [this, model](const QModelIndex& index) {
@@ -395,12 +395,13 @@ void JournalDetailScreen::storeEntry(const std::optional<data::Record>& entry,
            });
 }
 
-void JournalDetailScreen::_showEntryOptions(const data::Record& entry, const QPoint& globalPos) {
+void JournalDetailScreen::_showEntryOptions(const data::Record& entry, const QRect& anchor,
+                                            bool fromKeyboard) {
   auto* menu = new OptionsMenu(this);
   menu->setObjectName(QStringLiteral("entryOptions"));
   menu->addDestructiveRow(QStringLiteral("Delete Entry"),
                           [this, entry] { _confirmDeleteEntry(entry); });
-  menu->popup(globalPos);
+  menu->openAt(anchor, fromKeyboard);
 }
 
 void JournalDetailScreen::_confirmDeleteEntry(const data::Record& entry) {
@@ -473,12 +474,13 @@ void JournalDetailScreen::_showTaskDialog(const std::optional<data::Record>& tas
   dialog->field()->setFocus();
 }
 
-void JournalDetailScreen::_showTaskOptions(const data::Record& task, const QPoint& globalPos) {
+void JournalDetailScreen::_showTaskOptions(const data::Record& task, const QRect& anchor,
+                                           bool fromKeyboard) {
   auto* menu = new OptionsMenu(this);
   menu->setObjectName(QStringLiteral("taskOptions"));
   menu->addDestructiveRow(QStringLiteral("Delete Task"),
                           [this, task] { _confirmDeleteTask(task); });
-  menu->popup(globalPos);
+  menu->openAt(anchor, fromKeyboard);
 }
 
 void JournalDetailScreen::_confirmDeleteTask(const data::Record& task) {

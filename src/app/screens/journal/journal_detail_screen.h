@@ -69,8 +69,9 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   void _openEntryEditor(const std::optional<data::Record>& entry = std::nullopt);
   void _addXp(qint64 amount);
   void _showTaskDialog(const std::optional<data::Record>& task = std::nullopt);
-  void _showEntryOptions(const data::Record& entry, const QPoint& globalPos);
-  void _showTaskOptions(const data::Record& task, const QPoint& globalPos);
+  // anchor (global): the "more" button's rect, or the 1 x 1 rect of a click.
+  void _showEntryOptions(const data::Record& entry, const QRect& anchor, bool fromKeyboard = false);
+  void _showTaskOptions(const data::Record& task, const QRect& anchor, bool fromKeyboard = false);
   void _confirmDeleteEntry(const data::Record& entry);
   void _confirmDeleteTask(const data::Record& task);
   // The check box of a task row. notedCompleted: whether the task's id was in
