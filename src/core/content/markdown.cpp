@@ -37,7 +37,21 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 // Emphasis, outermost first.
 enum Mark { kStrike = 1, kBold = 2, kItalic = 4 };
 constexpr Mark kMarks[] = {kStrike, kBold, kItalic};
-const char* delimiter(Mark m) { return m == kStrike ? "~~" : m == kBold ? "**" : "*"; }
+
+// Markdown's delimiters, or HTML tags where a word changes its emphasis in
+// the middle: CommonMark cannot always tell such delimiters apart ("**a***b*"
+// is fine, "*a**b***" is not), while tags always nest.
+const char* delimiter(Mark m, bool html, bool closing) {
+  if (!html) return m == kStrike ? "~~" : m == kBold ? "**" : "*";
+  switch (m) {
+    case kStrike:
+      return closing ? "</s>" : "<s>";
+    case kBold:
+      return closing ? "</strong>" : "<strong>";
+    default:
+      return closing ? "</em>" : "<em>";
+  }
+}
 
 // One piece of a line: text with its attributes, or an embed.
 struct Run {
@@ -119,6 +133,7 @@ class InlineWriter {
 
   std::string write(const std::vector<Run>& runs) {
     out_.clear();
+    html_ = changesInsideAWord(runs);
     for (std::size_t i = 0; i < runs.size();) {
       const std::string link = linkOf(runs[i]);
       std::size_t end = i + 1;
@@ -126,6 +141,7 @@ class InlineWriter {
       if (link.empty()) {
         writeRuns(runs, i, end);
       } else {
+        closeTo(0);
         flushSpace();
         out_ += "[";
         writeRuns(runs, i, end);
@@ -144,6 +160,22 @@ class InlineWriter {
   static std::string linkOf(const Run& run) {
     const std::string link = stringOr(*run.attributes, "link");
     return isFollowableLink(link) ? link : std::string();
+  }
+
+  static bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+  static bool changesInsideAWord(const std::vector<Run>& runs) {
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+      const Run& a = runs[i - 1];
+      const Run& b = runs[i];
+      // Emphasis is closed and opened again at a link's edges too.
+      const bool linkEdge = linkOf(a) != linkOf(b) && (marksOf(a) | marksOf(b)) != 0;
+      if (marksOf(a) == marksOf(b) && !linkEdge) continue;
+      const bool aEndsWord = a.embed || (!a.text.empty() && !isBlank(a.text.back()));
+      const bool bStartsWord = b.embed || (!b.text.empty() && !isBlank(b.text.front()));
+      if (aEndsWord && bStartsWord) return true;
+    }
+    return false;
   }
 
   static int marksOf(const Run& run) {
@@ -190,7 +222,7 @@ class InlineWriter {
     std::size_t depth = 0;
     while (depth < open_.size() && (keep & open_[depth])) ++depth;
     while (open_.size() > depth) {
-      out_ += delimiter(open_.back());
+      out_ += delimiter(open_.back(), html_, true);
       open_.pop_back();
     }
   }
@@ -198,7 +230,7 @@ class InlineWriter {
   void openTo(int marks) {
     for (Mark m : kMarks) {
       if (!(marks & m) || std::find(open_.begin(), open_.end(), m) != open_.end()) continue;
-      out_ += delimiter(m);
+      out_ += delimiter(m, html_, false);
       open_.push_back(m);
     }
   }
@@ -212,6 +244,7 @@ class InlineWriter {
   std::string out_;
   std::string space_;
   std::vector<Mark> open_;
+  bool html_ = false;
 };
 
 enum class Block { None, Paragraph, List, Code, Quote };

@@ -56,6 +56,22 @@ std::string oneLine(std::string text) {
   return text;
 }
 
+// Whether the file starts like an image of a format that browsers and
+// Markdown readers show. Content may name any file; only images are copied
+// into an export that is made to be shared.
+bool looksLikeImage(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[12] = {};
+  in.read(head, sizeof head);
+  const std::string_view h(head, static_cast<std::size_t>(in.gcount()));
+  return h.starts_with("\x89PNG") || h.starts_with("\xFF\xD8\xFF") || h.starts_with("GIF8") ||
+         h.starts_with("BM") || h.starts_with("II*") || h.starts_with(std::string_view("MM\0*", 4)) ||
+         (h.starts_with("RIFF") && h.size() >= 12 && h.substr(8, 4) == "WEBP") ||
+         (h.size() >= 12 && h.substr(4, 4) == "ftyp" &&
+          (h.substr(8, 4) == "heic" || h.substr(8, 4) == "heix" || h.substr(8, 4) == "avif" ||
+           h.substr(8, 4) == "mif1"));
+}
+
 // Copies each image once, under its own name made unique.
 class ImageCopier {
  public:
@@ -67,7 +83,7 @@ class ImageCopier {
     if (auto it = copied_.find(key); it != copied_.end()) return it->second;
     const fs::path from(key);
     std::error_code error;
-    if (!from.is_absolute() || !fs::is_regular_file(from, error)) {
+    if (!from.is_absolute() || !fs::is_regular_file(from, error) || !looksLikeImage(from)) {
       ++missing_;
       return std::nullopt;
     }

@@ -35,8 +35,9 @@ class MarkdownFolderTest : public ::testing::Test {
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "pictures" / "other");
-    std::ofstream(root_ / "pictures" / "photo.png") << "png bytes";
-    std::ofstream(root_ / "pictures" / "other" / "photo.png") << "other bytes";
+    std::ofstream(root_ / "pictures" / "photo.png") << "\x89PNG png bytes";
+    std::ofstream(root_ / "pictures" / "other" / "photo.png") << "\x89PNG other bytes";
+    std::ofstream(root_ / "secret.key") << "-----BEGIN PRIVATE KEY-----";
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -56,7 +57,7 @@ class MarkdownFolderTest : public ::testing::Test {
          "{\"insert\":\"\\n\"}," + image(photo) + "," + image(photo) + "]"},
         {"Second/half", "2024-03-06T08:00:00.000",
          "[" + image(root_ / "pictures" / "other" / "photo.png") + "," + image("/no/such/image.jpg") +
-             "]"},
+             "," + image(root_ / "secret.key") + "]"},
     };
     return j;
   }
@@ -69,7 +70,8 @@ TEST_F(MarkdownFolderTest, WritesIndexEntriesAndImagesUnderRelativeLinks) {
   MarkdownFolderResult result = writeMarkdownFolder(journal(), target.string());
   EXPECT_EQ(result.entries, 2);
   EXPECT_EQ(result.images, 2);
-  EXPECT_EQ(result.missingImages, 1);
+  // A file named as an image that is none is not copied into the export.
+  EXPECT_EQ(result.missingImages, 2);
   EXPECT_EQ(tree(target), (std::vector<std::string>{"001 First.md", "002 Second_half.md", "images",
                                                     "images/photo-2.png", "images/photo.png",
                                                     "index.md"}));
@@ -90,8 +92,9 @@ TEST_F(MarkdownFolderTest, WritesIndexEntriesAndImagesUnderRelativeLinks) {
   EXPECT_EQ(readFile(target / "002 Second_half.md"),
             "# Second/half\n\n*2024-03-06 08:00*\n\n"
             "![photo.png](images/photo-2.png)\n\n"
-            "*\\[Image not found: /no/such/image.jpg\\]*\n");
-  EXPECT_EQ(readFile(target / "images" / "photo-2.png"), "other bytes");
+            "*\\[Image not found: /no/such/image.jpg\\]*\n\n"
+            "*\\[Image not found: " + (root_ / "secret.key").string() + "\\]*\n");
+  EXPECT_EQ(readFile(target / "images" / "photo-2.png"), "\x89PNG other bytes");
 }
 
 TEST_F(MarkdownFolderTest, NothingIsLeftUnderTheNameWhenItFailsOrIsCancelled) {

@@ -1,9 +1,13 @@
 #include "app/screens/home/home_screen.h"
 
 #include "app/async.h"
+#include "app/data/backup_service.h"
 #include "app/data/database_helper.h"
+#include "app/export/journal_document_exports.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
+#include "app/screens/backups/backups_dialog.h"
+#include "app/screens/backups/home_menu_button.h"
 #include "app/screens/home/create_journal_dialog.h"
 #include "app/screens/home/edit_tags_dialog.h"
 #include "app/screens/home/journal_exchange_actions.h"
@@ -57,7 +61,11 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   layout->addWidget(divider(Qt::Vertical, this));
   layout->addWidget(buildRightArea(), 1);
   exchange_ = new JournalExchangeActions(this);
-  connect(exchange_, &JournalExchangeActions::imported, this, [this] { _refreshData(); });
+  connect(exchange_, &JournalExchangeActions::imported, this, [this] {
+    BackupService::instance().backupNow();
+    _refreshData();
+  });
+  documentExports_ = new exporting::JournalDocumentExports(this);
   _loadGameState();
   _refreshData();
 }
@@ -211,6 +219,7 @@ QWidget* HomeScreen::buildRightArea() {
     connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
     headerLayout->addWidget(button);
   }
+  headerLayout->addWidget(new HomeMenuButton(header, [this] { _showBackupsDialog(); }));
   addButton_ = new QToolButton(header);
   addButton_->setObjectName(QStringLiteral("addJournalButton"));
   addButton_->setToolTip(QStringLiteral("Add Journal"));
@@ -338,6 +347,11 @@ void HomeScreen::_showJournalOptions(const data::Record& journal, const QPoint& 
   auto* menu = new OptionsMenu(this);
   menu->setObjectName(QStringLiteral("journalOptions"));
   menu->addRow(QStringLiteral("Export Topic"), [this, journal] { _exportSingleJournal(journal); });
+  using Format = exporting::JournalDocumentExports::Format;
+  menu->addRow(QStringLiteral("Export as Markdown"),
+               [this, journal] { documentExports_->exportJournal(journal, Format::Markdown); });
+  menu->addRow(QStringLiteral("Export as PDF"),
+               [this, journal] { documentExports_->exportJournal(journal, Format::Pdf); });
   menu->addRow(QStringLiteral("Rename Topic"),
                [this, journal] { _showRenameJournalDialog(journal); });
   menu->addRow(QStringLiteral("Edit Tags"), [this, journal] { _showEditTagsDialog(journal); });
@@ -386,6 +400,9 @@ void HomeScreen::_confirmDeleteJournal(const data::Record& journal) {
                                     "and tasks associated with this topic.")));
   dialog->setObjectName(QStringLiteral("deleteDialog"));
   connect(dialog, &ConfirmDeleteDialog::confirmed, this, [this, id] {
+    // Taken in the store's order before the deletion, so a mistaken delete
+    // can be undone from it.
+    BackupService::instance().backupNow();
     whenDone(this, DatabaseHelper::instance().deleteJournal(id),
              [this](const Outcome<qint64>& outcome) {
                if (!outcome.ok()) {
@@ -474,6 +491,40 @@ void HomeScreen::_showEditTagsDialog(const data::Record& journal) {
   });
   dialog->openModal();
   dialog->selector()->inputField()->setFocus();
+}
+
+void HomeScreen::_showBackupsDialog() {
+  auto* dialog = new BackupsDialog(this);
+  connect(dialog, &BackupsDialog::restoreStarting, this, &HomeScreen::suspendGameSaves);
+  connect(dialog, &BackupsDialog::restoreFinished, this, &HomeScreen::reloadAfterRestore);
+  dialog->openModal();
+}
+
+void HomeScreen::suspendGameSaves() {
+  // Saves already issued run before the restore; none may follow it.
+  if (_gameState) _gameState->removeListener(saveListener_);
+}
+
+void HomeScreen::reloadAfterRestore(bool restored) {
+  if (!_gameState) {
+    if (restored) _refreshData();
+    return;
+  }
+  if (!restored) {
+    // The database is as it was: the game goes on saving from where it is.
+    saveListener_ = _gameState->addListener([this] { _saveGameState(); });
+    _saveGameState();
+    return;
+  }
+  // The restored game replaces the one shown: its panel goes first.
+  delete gamePanel_;
+  gamePanel_ = nullptr;
+  _gameState.reset();
+  _gameLoaded = false;
+  gameBusy_ = new BusyIndicator(gameArea_->parentWidget());
+  gameArea_->addWidget(gameBusy_, 0, Qt::AlignCenter);
+  _loadGameState();
+  _refreshData();
 }
 
 }  // namespace tallowmere
