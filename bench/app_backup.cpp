@@ -29,20 +29,22 @@ QString seededDatabase() {
   const QString folder = QDir::tempPath() + QStringLiteral("/tallowmere-bench-backup/databases");
   const QString path = folder + QStringLiteral("/Tallowmere.db");
   DatabaseHelper::instance().resetForTesting(path);
-  if (QFileInfo(path).size() > 200'000'000) return path;
+  if (QFileInfo(path).size() > 200'000'000 && QFileInfo(path).size() < 300'000'000) return path;
   QDir(folder).removeRecursively();
   DatabaseHelper::instance()
       .run([](data::Database& db) {
         data::Transaction t(db);
+        // Mostly short entries and every fifth a long one: about 250 MB.
         std::string text;
-        for (int i = 0; i < 2400; ++i) text += char('a' + (i * 7) % 26);
+        for (int i = 0; i < 7000; ++i) text += char('a' + (i * 7) % 26);
         for (int j = 0; j < 10000; ++j) {
           const int64_t id = data::insertJournal(
               db, {{"game_title", "Journal " + std::to_string(j)}, {"created_at", "2024-01-01T10:00:00.000"}});
           for (int e = 0; e < 10; ++e) {
             data::insertEntry(db, {{"journal_id", id},
                                    {"title", "Entry " + std::to_string(e)},
-                                   {"content", R"([{"insert":")" + text + std::to_string(j * 10 + e) + R"(\n"}])"},
+                                   {"content", R"([{"insert":")" + text.substr(0, e % 5 == 4 ? 7000 : 950) +
+                                                   std::to_string(j * 10 + e) + R"(\n"}])"},
                                    {"created_at", "2024-01-01T11:00:00.000"}});
           }
         }
@@ -57,6 +59,7 @@ QString seededDatabase() {
 struct Run {
   double seconds = 0;
   double longestStallMs = 0;
+  int stallsOver16Ms = 0;
   int saves = 0;
 };
 
@@ -69,7 +72,9 @@ Run runLoop(const std::function<bool()>& done) {
   QTimer tick, battle, check;
   tick.setInterval(1);
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    run.longestStallMs = std::max(run.longestStallMs, gap.nsecsElapsed() / 1e6);
+    const double ms = gap.nsecsElapsed() / 1e6;
+    run.longestStallMs = std::max(run.longestStallMs, ms);
+    if (ms > 16) ++run.stallsOver16Ms;
     gap.restart();
   });
   battle.setInterval(33);
@@ -93,6 +98,7 @@ Run runLoop(const std::function<bool()>& done) {
 
 void report(benchmark::State& state, const Run& run) {
   state.counters["longest_stall_ms"] = run.longestStallMs;
+  state.counters["stalls_over_16ms"] = run.stallsOver16Ms;
   state.counters["saves"] = run.saves;
 }
 

@@ -11,9 +11,23 @@
 
 #include <memory>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace tallowmere {
 
 namespace {
+
+// Copies are background work: a lower CPU priority for the calling thread
+// (Linux gives each thread its own nice value).
+void lowerThreadPriority() {
+#ifdef __linux__
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+#endif
+}
 
 QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
@@ -69,6 +83,7 @@ void BackupService::post(std::function<void()> job) {
 }
 
 void BackupService::workerLoop() {
+  lowerThreadPriority();
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });

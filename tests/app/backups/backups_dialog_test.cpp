@@ -96,7 +96,7 @@ TEST_F(BackupsDialogTest, RestoreRoundTripBringsBackTheJournalsAndTheGame) {
   dialog->openFolderButton()->click();
   EXPECT_EQ(opener_->openedFolders, QStringList{BackupService::folderFor(db_.path())});
 
-  dialog->restoreButton()->click();
+  QTest::keyClick(dialog->list(), Qt::Key_Return);  // Enter on the chosen row
   auto* confirm = findDialog<ModalDialog>(QStringLiteral("restoreConfirm"));
   ASSERT_NE(confirm, nullptr);
   confirm->findChild<QPushButton*>(QStringLiteral("confirmRestoreButton"))->click();

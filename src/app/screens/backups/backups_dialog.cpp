@@ -6,6 +6,7 @@
 #include "core/diagnostics.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFutureWatcher>
 #include <QHeaderView>
@@ -64,7 +65,8 @@ BackupsDialog::BackupsDialog(QWidget* parent)
   close_->setObjectName(QStringLiteral("closeButton"));
 
   connect(list_, &QTreeWidget::itemSelectionChanged, this, &BackupsDialog::updateButtons);
-  connect(list_, &QTreeWidget::itemActivated, this, [this] { confirmRestore(); });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { confirmRestore(); });
+  list_->installEventFilter(this);
   connect(restore_, &QPushButton::clicked, this, &BackupsDialog::confirmRestore);
   connect(openFolder_, &QPushButton::clicked, this, [] {
     const QString folder = BackupService::instance().folder();
@@ -76,6 +78,18 @@ BackupsDialog::BackupsDialog(QWidget* parent)
   });
   reload();
   list_->setFocus();
+}
+
+bool BackupsDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Enter on a row asks to restore it.
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      confirmRestore();
+      return true;
+    }
+  }
+  return ModalDialog::eventFilter(watched, event);
 }
 
 void BackupsDialog::reject() {
@@ -115,10 +129,13 @@ void BackupsDialog::reload() {
     } else {
       status_->clear();
     }
-    if (!list_->currentItem() && list_->topLevelItemCount() > 0) {
+    // The newest that can be restored is chosen (the view may have made the
+    // first row current without choosing it).
+    if (list_->selectedItems().isEmpty()) {
       for (int row = 0; row < list_->topLevelItemCount(); ++row) {
         if (!records_[row].damaged) {
           list_->setCurrentItem(list_->topLevelItem(row));
+          list_->topLevelItem(row)->setSelected(true);
           break;
         }
       }
@@ -164,9 +181,8 @@ void BackupsDialog::confirmRestore() {
   auto* text = new QLabel(
       QStringLiteral("Replace your journals with the backup of %1 (%2 journals, %3 entries)? "
                      "Your journals as they are now are backed up first.")
-          .arg(backupDateText(record.time))
-          .arg(record.journals)
-          .arg(record.entries),
+          .arg(backupDateText(record.time), QLocale(QLocale::English).toString(record.journals),
+               QLocale(QLocale::English).toString(record.entries)),
       confirm);
   text->setWordWrap(true);
   text->setTextFormat(Qt::PlainText);

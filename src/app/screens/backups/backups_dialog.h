@@ -46,6 +46,7 @@ class APP_EXPORT BackupsDialog : public ModalDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void reload();
