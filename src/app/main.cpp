@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/async.h"
+#include "app/data/backup_service.h"
 #include "app/editor/editor_fonts.h"
 #include "app/event_loop.h"
 #include "app/screens/home/home_screen.h"
@@ -76,6 +77,8 @@ void main() {
              if (AppViewController* controller = AppViewController::current()) {
                controller->window()->setWindowTitle(QString::fromLatin1(MyApp::kTitle));
                controller->runApp(new MyApp());
+               // A backup when the newest is a day old; it runs beside the store.
+               BackupService::instance().backupIfDue();
              }
            });
 }
@@ -129,6 +132,8 @@ MyApp::MyApp(QWidget* rootScreen, QWidget* parent) : QWidget(parent) {
   navigator_ = new Navigator(this);
   layout->addWidget(navigator_);
   messageBar_ = new MessageBar(this);
+  connect(&BackupService::instance(), &BackupService::backupFailed, messageBar_,
+          &MessageBar::showMessage);
   navigator_->push(rootScreen ? rootScreen : new HomeScreen());
 }
 

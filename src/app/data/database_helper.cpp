@@ -1,9 +1,11 @@
 #include "app/data/database_helper.h"
 
 #include "app/platform/app_folders.h"
+#include "core/data/database_copy.h"
 #include "core/data/exchange.h"
 #include "core/data/journal_store.h"
 
+#include <QDateTime>
 #include <QDir>
 
 #include <future>
@@ -81,12 +83,43 @@ void DatabaseHelper::resetForTesting(const QString& databasePath) {
   auto done = std::make_shared<std::promise<void>>();
   post([this, path, done] {
     db_.reset();
-    path_ = path;
+    {
+      std::lock_guard lock(mutex_);
+      path_ = path;
+    }
     status_->reportOpened(QString());
     status_->reportGameSave(std::nullopt);
     done->set_value();
   });
   done->get_future().wait();
+}
+
+std::string DatabaseHelper::databasePath() const {
+  std::lock_guard lock(mutex_);
+  return path_;
+}
+
+QFuture<void> DatabaseHelper::restoreFrom(const std::string& backupPath, bool replaceFile) {
+  auto promise = std::make_shared<QPromise<void>>();
+  QFuture<void> future = promise->future();
+  promise->start();
+  post([this, promise, backupPath, replaceFile] {
+    try {
+      if (replaceFile) {
+        db_.reset();
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        data::replaceDatabaseFile(path_, backupPath, path_ + ".damaged-" + stamp.toStdString());
+      } else {
+        data::restoreDatabase(connection(), backupPath);
+      }
+      // Opened afresh on next use: schema steps, read-only check, statements.
+      db_.reset();
+    } catch (...) {
+      promise->setException(std::current_exception());
+    }
+    promise->finish();
+  });
+  return future;
 }
 
 bool DatabaseHelper::isOpenForTesting() {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPromise>
 #include <QStandardPaths>
@@ -147,6 +148,12 @@ QFuture<bool> QtLinkOpener::canLaunch(const QUrl& url) { return readyFuture(isAl
 
 QFuture<bool> QtLinkOpener::launch(const QUrl& url) {
   return readyFuture(isAllowed(url) && QDesktopServices::openUrl(url));
+}
+
+QFuture<bool> QtLinkOpener::openFolder(const QString& path) {
+  const QFileInfo folder(path);
+  return readyFuture(folder.isDir() &&
+                     QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath())));
 }
 
 // ---- window ----

@@ -1,9 +1,13 @@
 #include "app/screens/home/home_screen.h"
 
 #include "app/async.h"
+#include "app/data/backup_service.h"
 #include "app/data/database_helper.h"
+#include "app/export/journal_document_exports.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
+#include "app/screens/backups/backups_dialog.h"
+#include "app/screens/backups/home_menu_button.h"
 #include "app/screens/home/home_layout.h"
 #include "app/screens/home/journal_exchange_actions.h"
 #include "app/screens/home/journal_item_delegate.h"
@@ -41,7 +45,11 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   connect(&status, &StoreStatus::readOnlyReasonChanged, this, &HomeScreen::showReadOnlyReason);
   showReadOnlyReason(status.readOnlyReason());
   exchange_ = new JournalExchangeActions(this);
-  connect(exchange_, &JournalExchangeActions::imported, this, [this] { _refreshData(); });
+  connect(exchange_, &JournalExchangeActions::imported, this, [this] {
+    BackupService::instance().backupNow();
+    _refreshData();
+  });
+  documentExports_ = new exporting::JournalDocumentExports(this);
   _loadGameState();
   _refreshData();
 }
@@ -187,6 +195,9 @@ QWidget* HomeScreen::buildRightArea() {
   titleFont.setPointSize(24);
   titleFont.setBold(true);
   title->setFont(titleFont);
+  // The header's buttons keep their room; at the narrowest side-by-side
+  // widths the title gives way instead of widening the window.
+  title->setMinimumWidth(1);
   headerLayout->addWidget(title);
   headerLayout->addStretch(1);
   struct HeaderAction {
@@ -212,6 +223,7 @@ QWidget* HomeScreen::buildRightArea() {
     connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
     headerLayout->addWidget(button);
   }
+  headerLayout->addWidget(new HomeMenuButton(header, [this] { _showBackupsDialog(); }));
   addButton_ = new QToolButton(header);
   addButton_->setObjectName(QStringLiteral("addJournalButton"));
   addButton_->setToolTip(QStringLiteral("Add Journal"));
@@ -346,6 +358,40 @@ QListView* HomeScreen::journalList() const { return list_; }
 void HomeScreen::showError(const QString& message) {
   errorLabel_->setText(QStringLiteral("Error: ") + message);
   listArea_->setCurrentIndex(1);
+}
+
+void HomeScreen::_showBackupsDialog() {
+  auto* dialog = new BackupsDialog(this);
+  connect(dialog, &BackupsDialog::restoreStarting, this, &HomeScreen::suspendGameSaves);
+  connect(dialog, &BackupsDialog::restoreFinished, this, &HomeScreen::reloadAfterRestore);
+  dialog->openModal();
+}
+
+void HomeScreen::suspendGameSaves() {
+  // Saves already issued run before the restore; none may follow it.
+  if (_gameState) _gameState->removeListener(saveListener_);
+}
+
+void HomeScreen::reloadAfterRestore(bool restored) {
+  if (!_gameState) {
+    if (restored) _refreshData();
+    return;
+  }
+  if (!restored) {
+    // The database is as it was: the game goes on saving from where it is.
+    saveListener_ = _gameState->addListener([this] { _saveGameState(); });
+    _saveGameState();
+    return;
+  }
+  // The restored game replaces the one shown: its panel goes first.
+  delete gamePanel_;
+  gamePanel_ = nullptr;
+  _gameState.reset();
+  _gameLoaded = false;
+  gameBusy_ = new BusyIndicator(gameArea_->parentWidget());
+  gameArea_->addWidget(gameBusy_, 0, Qt::AlignCenter);
+  _loadGameState();
+  _refreshData();
 }
 
 }  // namespace tallowmere

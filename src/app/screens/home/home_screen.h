@@ -25,6 +25,9 @@ class JournalExchangeActions;
 class JournalItemDelegate;
 class JournalListModel;
 class JournalListView;
+namespace exporting {
+class JournalDocumentExports;
+}
 
 // The root screen: the logo and the game area on the left, the journal list
 // on the right with the journal actions.
@@ -60,6 +63,11 @@ class APP_EXPORT HomeScreen : public QWidget {
   void _loadGameState();
   void _saveGameState();
   void _showEditTagsDialog(const data::Record& journal);
+  void _showBackupsDialog();
+  // Restoring a backup: the game stops saving while the database is
+  // replaced; afterwards the journals and the game are read again.
+  void suspendGameSaves();
+  void reloadAfterRestore(bool restored);
 
  signals:
   // Emitted after every completed journal-list load (tests wait on it).
@@ -99,6 +107,7 @@ class APP_EXPORT HomeScreen : public QWidget {
   JournalItemDelegate* delegate_ = nullptr;
   QToolButton* addButton_ = nullptr;
   JournalExchangeActions* exchange_ = nullptr;
+  exporting::JournalDocumentExports* documentExports_ = nullptr;
   // The journal to put the focus on after the next load (the one just closed).
   qint64 focusJournalId_ = 0;
 };

@@ -2,7 +2,9 @@
 // create and edit tags. Store failures are shown and the dialogs stay open.
 
 #include "app/async.h"
+#include "app/data/backup_service.h"
 #include "app/data/database_helper.h"
+#include "app/export/journal_document_exports.h"
 #include "app/screens/home/create_journal_dialog.h"
 #include "app/screens/home/edit_tags_dialog.h"
 #include "app/screens/home/home_screen.h"
@@ -47,6 +49,11 @@ void HomeScreen::_showJournalOptions(const data::Record& journal, const QRect& a
   auto* menu = new OptionsMenu(this);
   menu->setObjectName(QStringLiteral("journalOptions"));
   menu->addRow(QStringLiteral("Export Topic"), [this, journal] { _exportSingleJournal(journal); });
+  using Format = exporting::JournalDocumentExports::Format;
+  menu->addRow(QStringLiteral("Export as Markdown"),
+               [this, journal] { documentExports_->exportJournal(journal, Format::Markdown); });
+  menu->addRow(QStringLiteral("Export as PDF"),
+               [this, journal] { documentExports_->exportJournal(journal, Format::Pdf); });
   menu->addRow(QStringLiteral("Rename Topic"),
                [this, journal] { _showRenameJournalDialog(journal); });
   menu->addRow(QStringLiteral("Edit Tags"), [this, journal] { _showEditTagsDialog(journal); });
@@ -96,6 +103,9 @@ void HomeScreen::_confirmDeleteJournal(const data::Record& journal) {
                                     "and tasks associated with this topic.")));
   dialog->setObjectName(QStringLiteral("deleteDialog"));
   connect(dialog, &ConfirmDeleteDialog::confirmed, this, [this, id] {
+    // Taken in the store's order before the deletion, so a mistaken delete
+    // can be undone from it.
+    BackupService::instance().backupNow();
     whenDone(this, DatabaseHelper::instance().deleteJournal(id),
              [this](const Outcome<qint64>& outcome) {
                if (!outcome.ok()) {
