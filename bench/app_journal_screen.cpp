@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace tallowmere;
 
@@ -139,6 +140,14 @@ class CpuCounter {
   double total_ = 0;
 };
 
+// Median and fastest of the iterations' times, in milliseconds.
+void reportSpread(benchmark::State& state, std::vector<double> ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["min_ms"] = ms.front();
+}
+
 // Runs the event loop (the game panel's frames included) until the screen's
 // next reload has reached its lists.
 void waitForReload(JournalDetailScreen* screen) {
@@ -181,15 +190,18 @@ void BM_OpenToListsPainted(benchmark::State& state) {
   app.resize(1400, 900);
   app.show();
   CpuCounter cpu(state);
+  std::vector<double> ms;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
     cpu.start();
     openJournal(app, game);
     cpu.stop();
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    ms.push_back(timer.nsecsElapsed() / 1e6);
+    state.SetIterationTime(ms.back() / 1e3);
     closeJournal(app);
   }
+  reportSpread(state, ms);
   setLabel(state);
 }
 BENCHMARK(BM_OpenToListsPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
@@ -203,6 +215,7 @@ void BM_ReloadAfterCheckingATask(benchmark::State& state) {
   JournalDetailScreen* screen = openJournal(app, game);
   bool checked = true;
   CpuCounter cpu(state);
+  std::vector<double> ms;
   for (auto _ : state) {
     const data::Record task = screen->tasks()[1];
     QElapsedTimer timer;
@@ -213,9 +226,11 @@ void BM_ReloadAfterCheckingATask(benchmark::State& state) {
     waitForReload(screen);
     paintLists(screen);
     cpu.stop();
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    ms.push_back(timer.nsecsElapsed() / 1e6);
+    state.SetIterationTime(ms.back() / 1e3);
     checked = !checked;
   }
+  reportSpread(state, ms);
   setLabel(state);
 }
 BENCHMARK(BM_ReloadAfterCheckingATask)
@@ -297,6 +312,33 @@ void BM_Part_PreviewsKept(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Part_PreviewsKept)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The page built and pushed, and the window's first paint (the game panel
+// included), before any of the journal has been read.
+void BM_Part_PageBuiltAndWindowPainted(benchmark::State& state) {
+  journal();
+  IdleGameState game;
+  MyApp app(new QWidget());
+  app.resize(1400, 900);
+  app.show();
+  CpuCounter cpu(state);
+  for (auto _ : state) {
+    cpu.start();
+    auto* screen = new JournalDetailScreen(journal().id, QStringLiteral("Ten years of mornings"),
+                                           QStringLiteral("daily, river, work"), &game);
+    app.navigator()->push(screen);
+    app.grab();
+    cpu.stop();
+    state.PauseTiming();
+    waitForReload(screen);
+    closeJournal(app);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Part_PageBuiltAndWindowPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 void BM_Part_ListsReplacedAndPainted(benchmark::State& state) {
   journal();
