@@ -1,5 +1,7 @@
 #include "core/content/markdown.h"
 
+#include "core/content/attribute_values.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -7,22 +9,6 @@
 namespace tallowmere::content {
 
 namespace {
-
-const Json* find(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-bool isTrue(const Json& object, const char* key) {
-  const Json* v = find(object, key);
-  return v && v->is_boolean() && v->get<bool>();
-}
-
-std::string stringOr(const Json& object, const char* key) {
-  const Json* v = find(object, key);
-  return v && v->is_string() ? v->get<std::string>() : std::string();
-}
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -109,14 +95,14 @@ std::string codeSpan(std::string_view text) {
 }
 
 std::string embedMarkdown(const Json& embed, const ImageLinker& imageLink) {
-  if (const Json* image = find(embed, "image"); image && image->is_string()) {
+  if (const Json* image = content::findValue(embed, "image"); image && image->is_string()) {
     const std::string& source = image->get_ref<const std::string&>();
     if (auto link = imageLink ? imageLink(source) : std::nullopt) {
       return "![" + escapeMarkdown(fileNameOf(source), false) + "](" + markdownDestination(*link) + ")";
     }
     return "*" + escapeMarkdown("[Image not found: " + source + "]", false) + "*";
   }
-  if (const Json* video = find(embed, "video"); video && video->is_string()) {
+  if (const Json* video = content::findValue(embed, "video"); video && video->is_string()) {
     const std::string& source = video->get_ref<const std::string&>();
     const std::string label = escapeMarkdown("Video: " + fileNameOf(source), false);
     if (isFollowableLink(source)) return "[" + label + "](" + markdownDestination(source) + ")";
@@ -358,7 +344,7 @@ std::string documentToMarkdown(const Document& document, const ImageLinker& imag
     const std::string list = stringOr(attributes, "list");
     const bool quote = isTrue(attributes, "blockquote");
     std::string heading;
-    if (const Json* h = find(attributes, "header"); h && h->is_number_integer()) {
+    if (const Json* h = content::findValue(attributes, "header"); h && h->is_number_integer()) {
       const auto level = h->get<int64_t>();
       if (level >= 1 && level <= 3) heading = std::string(std::size_t(level), '#') + " ";
     }
@@ -366,7 +352,7 @@ std::string documentToMarkdown(const Document& document, const ImageLinker& imag
     if (!list.empty() && (list == "ordered" || list == "bullet" || list == "checked" ||
                           list == "unchecked")) {
       int level = 0;
-      if (const Json* v = find(attributes, "indent"); v && v->is_number_integer()) {
+      if (const Json* v = content::findValue(attributes, "indent"); v && v->is_number_integer()) {
         level = int(std::clamp<int64_t>(v->get<int64_t>(), 0, 8));
       }
       std::string prefix = quote ? "> " : "";
