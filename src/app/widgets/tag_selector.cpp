@@ -76,6 +76,7 @@ TagSelector::TagSelector(const QStringList& availableTags, const QStringList& in
   input_ = new QLineEdit(this);
   input_->setObjectName(QStringLiteral("tagInput"));
   input_->setPlaceholderText(hintText);
+  input_->setAccessibleName(hintText);
   input_->installEventFilter(this);
   row->addWidget(input_, 1);
   addButton_ = new QToolButton(this);
