@@ -14,6 +14,7 @@
 #include "app/widgets/icons.h"
 #include "app/widgets/modal_dialog.h"
 #include "app/widgets/outlined_text.h"
+#include "app/widgets/scroll_to_focus.h"
 #include "core/idle_game/game_state.h"
 
 #include <QAccessible>
@@ -320,6 +321,8 @@ QWidget* IdleGameWidget::buildUpgradePanel() {
   upgradeScroll_ = new QScrollArea(this);
   upgradeScroll_->setObjectName(QStringLiteral("upgradePanel"));
   upgradeScroll_->setWidgetResizable(true);
+  // Not a Tab stop: the controls inside take the focus and are scrolled to.
+  scrollToFocus(upgradeScroll_);
   upgradeScroll_->setFrameShape(QFrame::NoFrame);
   upgradeScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget(upgradeScroll_);

@@ -1,5 +1,7 @@
 #include "app/widgets/fitting_scroll_area.h"
 
+#include "app/widgets/scroll_to_focus.h"
+
 #include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -10,7 +12,7 @@ FittingScrollArea::FittingScrollArea(QWidget* content, QWidget* parent) : QScrol
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   // Not a stop of its own for Tab; a focused child is scrolled into view.
-  setFocusPolicy(Qt::NoFocus);
+  scrollToFocus(this);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);

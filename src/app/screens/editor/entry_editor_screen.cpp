@@ -13,6 +13,7 @@
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/modal_dialog.h"
+#include "app/widgets/scroll_to_focus.h"
 #include "core/content/stored_content.h"
 #include "core/diagnostics.h"
 
@@ -239,6 +240,8 @@ QWidget* EntryEditorScreen::_buildEditorColumn() {
   auto* mediaBar = new QScrollArea(column);
   mediaBar->setObjectName(QStringLiteral("mediaBar"));
   mediaBar->setFixedHeight(52);
+  // Not a Tab stop: the controls inside take the focus and are scrolled to.
+  scrollToFocus(mediaBar);
   mediaBar->setFrameShape(QFrame::NoFrame);
   mediaBar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mediaBar->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -306,6 +309,8 @@ void EntryEditorScreen::_buildMobileLayoutWithGame() {
     gameScroll_ = new QScrollArea(tabs_);
     gameScroll_->setObjectName(QStringLiteral("gameScroll"));
     gameScroll_->setWidgetResizable(true);
+    // Not a Tab stop: the controls inside take the focus and are scrolled to.
+    scrollToFocus(gameScroll_);
     gameScroll_->setFrameShape(QFrame::NoFrame);
     gameScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabs_->addTab(gameScroll_, icons::icon(icons::kGamepad, kIconColor), QStringLiteral("Game"));

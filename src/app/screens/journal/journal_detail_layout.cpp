@@ -3,6 +3,7 @@
 #include "app/screens/journal/journal_lists_pane.h"
 #include "app/screens/journal/journal_title_header.h"
 #include "app/widgets/drawn_icons.h"
+#include "app/widgets/scroll_to_focus.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -106,6 +107,8 @@ QWidget* JournalDetailLayout::_buildMobileLayout() {
   tabs_->tabBar()->setExpanding(true);
   auto* scroll = new QScrollArea(tabs_);
   scroll->setWidgetResizable(true);
+  // Not a Tab stop: the controls inside take the focus and are scrolled to.
+  scrollToFocus(scroll);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mobileGameSlot_ = new QWidget(scroll);
