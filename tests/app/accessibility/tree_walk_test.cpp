@@ -194,6 +194,14 @@ TEST_F(TreeWalkTest, JournalScreen) {
   EXPECT_TRUE(names.contains(QStringLiteral("Pack, created 3 December 2026, completed")))
       << names.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(names.contains(QStringLiteral("Day one, created 4 December 2026, We walked to the lake")));
+  // Tab: the back button, down the game column, then the lists.
+  QList<QWidget*> stops;
+  for (QWidget* w = app_->nextInFocusChain(); w != app_.get(); w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && screen->isAncestorOf(w)) stops << w;
+  }
+  ASSERT_GE(stops.size(), 3);
+  EXPECT_EQ(stops.first()->toolTip(), QStringLiteral("Back"));
+  EXPECT_TRUE(qobject_cast<QAbstractItemView*>(stops.last())) << stops.last()->metaObject()->className();
   app_.reset();  // before the model
 }
 

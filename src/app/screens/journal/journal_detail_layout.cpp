@@ -4,6 +4,7 @@
 #include "app/screens/journal/journal_title_header.h"
 #include "app/widgets/drawn_icons.h"
 #include "app/widgets/scroll_to_focus.h"
+#include "app/widgets/tab_order.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -29,6 +30,13 @@ bool JournalDetailLayout::setDesktop(bool desktop) {
   }
   (desktop ? desktopGameSlot_ : mobileGameSlot_)->layout()->addWidget(gamePanel_);
   gamePanel_->show();
+  // The panel was made before the page: Tab reads the page in order all the
+  // same, the back button first.
+  if (desktop) {
+    orderTabStops({desktopBack_, desktopHeader_, desktopGameSlot_, desktopPane_});
+  } else {
+    orderTabStops({mobileBack_, mobileHeader_, tabs_->tabBar(), mobileGameSlot_, tasksPane_, entriesPane_});
+  }
   setCurrentWidget(page);
   return true;
 }
