@@ -97,6 +97,11 @@ void createTables(Database& db) {
   db.exec(text.c_str());
   // Matches in a title count most, then in tags, then in the text.
   db.exec("INSERT INTO SearchText(SearchText, rank) VALUES ('rank', 'bm25(4.0, 1.0, 2.0)')");
+  // Each transaction adds a segment to the index. While building, merging
+  // them 16 at a time (not 4) costs a third less; a forced merge of a whole
+  // level (a long pause) waits until it holds 64.
+  db.exec("INSERT INTO SearchText(SearchText, rank) VALUES ('automerge', 16)");
+  db.exec("INSERT INTO SearchText(SearchText, rank) VALUES ('crisismerge', 64)");
   db.exec("CREATE TABLE SearchDoc (doc INTEGER PRIMARY KEY, hash INTEGER NOT NULL)");
   db.exec(
       "CREATE TABLE SearchState (id INTEGER PRIMARY KEY CHECK (id = 1), format INTEGER NOT NULL, "
@@ -197,6 +202,7 @@ void SearchIndex::open() {
     for (RowKind kind : kKinds) {
       if (spans_[slot(kind)].max > cursors_[slot(kind)]) catchUp_ = true;
     }
+    mergePending_ = state_ == IndexState::Ready;
   }
   if (readOnly_ && state_ != IndexState::Ready) {
     fail("The database is read-only, so the search index cannot be built.");
@@ -229,7 +235,7 @@ bool SearchIndex::hasWork() const {
     case IndexState::Damaged:
       return true;
     case IndexState::Ready:
-      return catchUp_;
+      return catchUp_ || mergePending_;
     default:
       return false;
   }
@@ -265,8 +271,10 @@ void SearchIndex::buildStep(std::chrono::milliseconds budget) {
   try {
     if (state_ == IndexState::Missing || state_ == IndexState::Damaged) {
       start();
-    } else {
+    } else if (state_ == IndexState::Building || catchUp_) {
       indexRows(budget);
+    } else {
+      merge(budget);
     }
   } catch (const std::exception& e) {
     logDiagnostic("Error building the search index: ", e.what());
@@ -332,11 +340,29 @@ void SearchIndex::indexRows(std::chrono::milliseconds budget) {
     }
   }
   saveCursors(finished);
+  if (finished) {
+    // From now on merging waits for idle moments: a save only writes its
+    // own segment.
+    db_.exec("INSERT INTO SearchText(SearchText, rank) VALUES ('automerge', 0)");
+  }
   transaction.commit();
   if (finished) {
     state_ = IndexState::Ready;
     catchUp_ = false;
+    mergePending_ = true;
   }
+}
+
+void SearchIndex::merge(std::chrono::milliseconds budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  data::Transaction transaction(db_);
+  do {
+    const int64_t before = sqlite3_total_changes64(db_.handle());
+    db_.cached("INSERT INTO SearchText(SearchText, rank) VALUES ('merge', 128)").run();
+    // Fewer than two changes: nothing was left to merge.
+    if (sqlite3_total_changes64(db_.handle()) - before < 2) mergePending_ = false;
+  } while (mergePending_ && std::chrono::steady_clock::now() < deadline);
+  transaction.commit();
 }
 
 void SearchIndex::saveCursors(bool ready) {
@@ -367,6 +393,7 @@ std::optional<int64_t> SearchIndex::storedHash(int64_t doc) {
 }
 
 void SearchIndex::addDoc(int64_t doc, const Texts& texts) {
+  mergePending_ = true;
   db_.cached("INSERT INTO SearchText (rowid, title, body, tags) VALUES (?, ?, ?, ?)")
       .bind(1, doc)
       .bind(2, texts.title)
@@ -380,6 +407,7 @@ void SearchIndex::addDoc(int64_t doc, const Texts& texts) {
 }
 
 void SearchIndex::removeDoc(int64_t doc, const Texts& texts) {
+  mergePending_ = true;
   // The index keeps no copy of the text: removing a row's words takes the
   // very text that was indexed.
   db_.cached(

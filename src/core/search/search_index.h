@@ -63,8 +63,9 @@ class SearchIndex final : public data::RowObserver {
   // Whether buildStep() has something to do.
   bool hasWork() const;
   // Works for about `budget`: (re)creates the tables when the index is
-  // missing or damaged, then indexes the rows not yet indexed. Never throws:
-  // a failure makes the index unavailable, with the reason.
+  // missing or damaged, then indexes the rows not yet indexed, then merges
+  // what writes added to the index. Never throws: a failure makes the index
+  // unavailable, with the reason.
   void buildStep(std::chrono::milliseconds budget);
   // Builds everything again from nothing, starting at the next step.
   void rebuild();
@@ -98,6 +99,7 @@ class SearchIndex final : public data::RowObserver {
   void markDamaged(const std::string& reason) noexcept;
   void start();
   void indexRows(std::chrono::milliseconds budget);
+  void merge(std::chrono::milliseconds budget);
   void saveCursors(bool ready);
   void measure();
   std::optional<Texts> readTexts(data::RowKind kind, int64_t id);
@@ -114,6 +116,9 @@ class SearchIndex final : public data::RowObserver {
   std::string problem_;
   bool readOnly_ = false;
   bool catchUp_ = false;
+  // Segments written since the last merge: merged while the store is idle,
+  // never during a write.
+  bool mergePending_ = false;
   // Rows up to these ids are indexed (journals, entries, tasks).
   int64_t cursors_[3] = {};
   Span spans_[3] = {};
