@@ -128,6 +128,13 @@ Records getEntriesForJournal(Database& db, int64_t journalId) {
                  journalId);
 }
 
+std::optional<Record> getEntry(Database& db, int64_t id) {
+  Statement stmt = db.cached("SELECT * FROM Entries WHERE id = ?");
+  stmt.bind(1, id);
+  if (!stmt.step()) return std::nullopt;
+  return stmt.row();
+}
+
 int64_t insertEntry(Database& db, const Record& entry) {
   return insertRecord(db, entriesTable(), entry);
 }

@@ -3,17 +3,14 @@
 #include <limits>
 #include <utility>
 
-#include "core/content/stored_content.h"
-#include "core/data/tags_text.h"
 #include "core/diagnostics.h"
 #include "core/search/doc_id.h"
-#include "core/search/search_query.h"
+#include "core/search/index_rows.h"
 #include "core/search/tokenizer.h"
 
 namespace tallowmere::search {
 
 using data::Database;
-using data::Record;
 using data::RowKind;
 using data::Statement;
 using data::StoreError;
@@ -25,36 +22,6 @@ constexpr int64_t kNoCursor = std::numeric_limits<int64_t>::min();
 constexpr int kBatchRows = 64;
 
 int slot(RowKind kind) { return static_cast<int>(kind); }
-
-const char* tableOf(RowKind kind) {
-  switch (kind) {
-    case RowKind::Journal:
-      return "Journals";
-    case RowKind::Entry:
-      return "Entries";
-    default:
-      return "Tasks";
-  }
-}
-
-// The columns each kind contributes: title, then body or tags.
-const char* columnsOf(RowKind kind) {
-  switch (kind) {
-    case RowKind::Journal:
-      return "id, game_title, tags";
-    case RowKind::Entry:
-      return "id, title, content";
-    default:
-      return "id, description";
-  }
-}
-
-std::string textOf(const Record& row, const char* column) {
-  auto it = row.find(column);
-  if (it == row.end() || it->is_null()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  return it->dump();  // a number where text belongs: as SQLite gives it as text
-}
 
 // Whether the index tables exist at all.
 bool tablesExist(Database& db) {
@@ -118,42 +85,6 @@ bool SearchIndex::isDamage(const StoreError& e) {
          message.find("no such table") != std::string_view::npos ||
          message.find("vtable constructor failed") != std::string_view::npos;
 }
-
-struct SearchIndex::Texts {
-  std::string title;
-  std::string body;
-  std::string tags;
-
-  // FNV-1a over the three texts: whether what is indexed is what was read.
-  int64_t hash() const {
-    uint64_t h = 14695981039346656037ULL;
-    auto add = [&h](std::string_view text) {
-      for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
-      h = (h ^ 0x1F) * 1099511628211ULL;
-    };
-    add(title);
-    add(body);
-    add(tags);
-    return static_cast<int64_t>(h);
-  }
-
-  static Texts of(RowKind kind, std::string first, std::string second) {
-    switch (kind) {
-      case RowKind::Journal:
-        return {std::move(first), {}, std::move(second)};
-      case RowKind::Entry:
-        return {std::move(first), content::plainTextFromContent(second), {}};
-      default:
-        return {std::move(first), {}, {}};
-    }
-  }
-};
-
-struct SearchIndex::Captured {
-  RowKind kind;
-  int64_t id;
-  std::optional<Texts> texts;
-};
 
 SearchIndex::SearchIndex(Database& db) : db_(db) {
   readOnly_ = !db_.readOnlyReason().empty();
@@ -245,6 +176,16 @@ void SearchIndex::fail(const std::string& problem) {
   state_ = IndexState::Unavailable;
   problem_ = problem;
   catchUp_ = false;
+  forgetIndex();
+}
+
+void SearchIndex::forgetIndex() noexcept {
+  // A format no build writes: the next start builds everything again, as
+  // rows written meanwhile are not in the index.
+  try {
+    db_.cached("UPDATE SearchState SET ready = 0, format = 0").run();
+  } catch (const std::exception&) {
+  }
 }
 
 void SearchIndex::rebuild() {
@@ -259,11 +200,8 @@ void SearchIndex::markDamaged(const std::string& reason) noexcept {
   logDiagnostic("Search index damaged, building it again: ", reason);
   state_ = IndexState::Damaged;
   catchUp_ = false;
-  try {
-    // So that a program that ends before the rebuild still rebuilds next time.
-    db_.cached("UPDATE SearchState SET ready = 0").run();
-  } catch (const std::exception&) {
-  }
+  // So that a program that ends before the rebuild still rebuilds next time.
+  forgetIndex();
 }
 
 void SearchIndex::buildStep(std::chrono::milliseconds budget) {
@@ -276,6 +214,15 @@ void SearchIndex::buildStep(std::chrono::milliseconds budget) {
     } else {
       merge(budget);
     }
+  } catch (const data::StoreError& e) {
+    if (state_ == IndexState::Ready) {
+      // Only tidying failed: the index is whole and goes on as it is.
+      logDiagnostic("Error merging the search index: ", e.what());
+      mergePending_ = false;
+      return;
+    }
+    logDiagnostic("Error building the search index: ", e.what());
+    fail(std::string("The search index could not be built: ") + e.what());
   } catch (const std::exception& e) {
     logDiagnostic("Error building the search index: ", e.what());
     fail(std::string("The search index could not be built: ") + e.what());
@@ -374,164 +321,6 @@ void SearchIndex::saveCursors(bool ready) {
       .bind(3, cursors_[slot(RowKind::Entry)])
       .bind(4, cursors_[slot(RowKind::Task)])
       .run();
-}
-
-std::optional<SearchIndex::Texts> SearchIndex::readTexts(RowKind kind, int64_t id) {
-  Statement stmt = db_.cached(std::string("SELECT ") + columnsOf(kind) + " FROM " +
-                              tableOf(kind) + " WHERE id = ?");
-  stmt.bind(1, id);
-  if (!stmt.step()) return std::nullopt;
-  return Texts::of(kind, stmt.columnText(1),
-                   stmt.columnCount() > 2 ? stmt.columnText(2) : std::string());
-}
-
-std::optional<int64_t> SearchIndex::storedHash(int64_t doc) {
-  Statement stmt = db_.cached("SELECT hash FROM SearchDoc WHERE doc = ?");
-  stmt.bind(1, doc);
-  if (!stmt.step()) return std::nullopt;
-  return stmt.columnInt64(0);
-}
-
-void SearchIndex::addDoc(int64_t doc, const Texts& texts) {
-  mergePending_ = true;
-  db_.cached("INSERT INTO SearchText (rowid, title, body, tags) VALUES (?, ?, ?, ?)")
-      .bind(1, doc)
-      .bind(2, texts.title)
-      .bind(3, texts.body)
-      .bind(4, texts.tags)
-      .run();
-  db_.cached("INSERT OR REPLACE INTO SearchDoc (doc, hash) VALUES (?, ?)")
-      .bind(1, doc)
-      .bind(2, texts.hash())
-      .run();
-}
-
-void SearchIndex::removeDoc(int64_t doc, const Texts& texts) {
-  mergePending_ = true;
-  // The index keeps no copy of the text: removing a row's words takes the
-  // very text that was indexed.
-  db_.cached(
-         "INSERT INTO SearchText (SearchText, rowid, title, body, tags) "
-         "VALUES ('delete', ?, ?, ?, ?)")
-      .bind(1, doc)
-      .bind(2, texts.title)
-      .bind(3, texts.body)
-      .bind(4, texts.tags)
-      .run();
-  db_.cached("DELETE FROM SearchDoc WHERE doc = ?").bind(1, doc).run();
-}
-
-// ---- Searching ----
-
-namespace {
-
-// Interrupts the statements of the connection once the search is cancelled.
-class CancelWatch {
- public:
-  CancelWatch(sqlite3* db, const std::function<bool()>& cancelled)
-      : db_(db), cancelled_(cancelled) {
-    if (cancelled_) sqlite3_progress_handler(db_, 1000, &CancelWatch::check, this);
-  }
-  ~CancelWatch() {
-    if (cancelled_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
-  }
-  CancelWatch(const CancelWatch&) = delete;
-  CancelWatch& operator=(const CancelWatch&) = delete;
-  bool fired() const { return fired_; }
-
- private:
-  static int check(void* self) {
-    auto* watch = static_cast<CancelWatch*>(self);
-    watch->fired_ = watch->cancelled_();
-    return watch->fired_ ? 1 : 0;
-  }
-
-  sqlite3* db_;
-  const std::function<bool()>& cancelled_;
-  bool fired_ = false;
-};
-
-}  // namespace
-
-std::vector<SearchHit> SearchIndex::search(const SearchRequest& request,
-                                           const std::function<bool()>& cancelled) {
-  if (cancelled && cancelled()) throw SearchCancelled();
-  if (!usable()) return {};
-  Query query = parseQuery(request.text, *tokenizer_);
-  if (query.empty()) return {};
-  CancelWatch watch(db_.handle(), cancelled);
-  try {
-    return lookup(request, query);
-  } catch (const StoreError& e) {
-    if (watch.fired()) throw SearchCancelled();
-    if (isDamage(e)) markDamaged(e.what());
-    throw;
-  }
-}
-
-// ---- Following the store's writes ----
-
-void SearchIndex::beforeChange(Database& /*db*/, RowKind kind, int64_t id) noexcept {
-  captured_.reset();
-  if (!usable()) return;
-  try {
-    captured_ = std::make_unique<Captured>(Captured{kind, id, readTexts(kind, id)});
-  } catch (const std::exception& e) {
-    markDamaged(e.what());
-  }
-}
-
-void SearchIndex::afterChange(Database& /*db*/, RowKind kind, int64_t id) noexcept {
-  std::unique_ptr<Captured> captured = std::move(captured_);
-  if (!usable()) return;
-  std::optional<Texts> before;
-  if (captured && captured->kind == kind && captured->id == id) before = std::move(captured->texts);
-  std::optional<Texts> after;
-  try {
-    after = readTexts(kind, id);
-  } catch (const std::exception& e) {
-    markDamaged(e.what());
-    return;
-  }
-  apply(kind, id, before, after);
-}
-
-void SearchIndex::rowsDeleted(Database& /*db*/, RowKind kind, const data::Records& rows) noexcept {
-  for (const Record& row : rows) {
-    if (!usable()) return;
-    auto id = row.find("id");
-    if (id == row.end() || !id->is_number_integer()) continue;
-    Texts texts = kind == RowKind::Journal ? Texts::of(kind, textOf(row, "game_title"), textOf(row, "tags"))
-                  : kind == RowKind::Entry ? Texts::of(kind, textOf(row, "title"), textOf(row, "content"))
-                                           : Texts::of(kind, textOf(row, "description"), {});
-    apply(kind, id->get<int64_t>(), texts, std::nullopt);
-  }
-}
-
-void SearchIndex::apply(RowKind kind, int64_t id, const std::optional<Texts>& before,
-                        const std::optional<Texts>& after) noexcept {
-  std::optional<int64_t> doc = docOf(kind, id);
-  if (!doc) return;
-  try {
-    data::Savepoint savepoint(db_, "search_index");
-    std::optional<int64_t> stored = storedHash(*doc);
-    if (stored) {
-      if (before && after && before->hash() == *stored && after->hash() == *stored) {
-        savepoint.release();
-        return;  // the indexed text did not change
-      }
-      if (!before || before->hash() != *stored) {
-        // Another program changed the row: what was indexed is unknown, so
-        // its words cannot be taken out.
-        throw StoreError("the indexed text of a row is no longer known");
-      }
-      removeDoc(*doc, *before);
-    }
-    if (after) addDoc(*doc, *after);
-    savepoint.release();
-  } catch (const std::exception& e) {
-    markDamaged(e.what());
-  }
 }
 
 }  // namespace tallowmere::search

@@ -97,6 +97,7 @@ class SearchIndex final : public data::RowObserver {
   bool usable() const { return state_ == IndexState::Building || state_ == IndexState::Ready; }
   void fail(const std::string& problem);
   void markDamaged(const std::string& reason) noexcept;
+  void forgetIndex() noexcept;
   void start();
   void indexRows(std::chrono::milliseconds budget);
   void merge(std::chrono::milliseconds budget);

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 
 #include "core/content/stored_content.h"
@@ -8,6 +9,7 @@
 #include "core/search/search_index.h"
 #include "core/search/search_query.h"
 #include "core/search/text_matches.h"
+#include "core/search/tokenizer.h"
 
 namespace tallowmere::search {
 
@@ -66,7 +68,49 @@ std::string lookupSql() {
          " FROM hits AS h" + kJoins + " ORDER BY h.score, h.doc DESC LIMIT ?5";
 }
 
+// Interrupts the statements of the connection once the search is cancelled.
+class CancelWatch {
+ public:
+  CancelWatch(sqlite3* db, const std::function<bool()>& cancelled)
+      : db_(db), cancelled_(cancelled) {
+    if (cancelled_) sqlite3_progress_handler(db_, 1000, &CancelWatch::check, this);
+  }
+  ~CancelWatch() {
+    if (cancelled_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  }
+  CancelWatch(const CancelWatch&) = delete;
+  CancelWatch& operator=(const CancelWatch&) = delete;
+  bool fired() const { return fired_; }
+
+ private:
+  static int check(void* self) {
+    auto* watch = static_cast<CancelWatch*>(self);
+    watch->fired_ = watch->cancelled_();
+    return watch->fired_ ? 1 : 0;
+  }
+
+  sqlite3* db_;
+  const std::function<bool()>& cancelled_;
+  bool fired_ = false;
+};
+
 }  // namespace
+
+std::vector<SearchHit> SearchIndex::search(const SearchRequest& request,
+                                           const std::function<bool()>& cancelled) {
+  if (cancelled && cancelled()) throw SearchCancelled();
+  if (!usable()) return {};
+  Query query = parseQuery(request.text, *tokenizer_);
+  if (query.empty()) return {};
+  CancelWatch watch(db_.handle(), cancelled);
+  try {
+    return lookup(request, query);
+  } catch (const data::StoreError& e) {
+    if (watch.fired()) throw SearchCancelled();
+    if (isDamage(e)) markDamaged(e.what());
+    throw;
+  }
+}
 
 void SearchIndex::registerFunctions() {
   int rc = sqlite3_create_function_v2(db_.handle(), "search_has_tag", 2,

@@ -236,6 +236,10 @@ TEST_F(SearchIndexTest, ADamagedIndexIsBuiltAgainAndNeverFailsAWrite) {
   const int64_t entry = addEntry(j, "Wheel", "water wheel turning");
   EXPECT_EQ(scalar(db(), "SELECT count(*) FROM Entries WHERE id = " + std::to_string(entry)), 1);
   EXPECT_EQ(index().state(), IndexState::Damaged);
+  // Known at the next start too: the index is built again, not carried on.
+  db().exec("CREATE TABLE SearchDoc (doc INTEGER PRIMARY KEY, hash INTEGER NOT NULL)");
+  reopenUnbuilt();
+  EXPECT_EQ(index().state(), IndexState::Damaged);
   build();
   EXPECT_EQ(find("wheel").size(), 1u);
   EXPECT_EQ(find("flour").size(), 1u);

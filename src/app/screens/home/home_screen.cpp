@@ -13,6 +13,8 @@
 #include "app/screens/home/rename_journal_dialog.h"
 #include "app/screens/journal/journal_detail_screen.h"
 #include "app/screens/record_values.h"
+#include "app/screens/search/search_box.h"
+#include "app/screens/search/search_result_opener.h"
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/confirm_delete_dialog.h"
 #include "app/widgets/drawn_icons.h"
@@ -221,6 +223,13 @@ QWidget* HomeScreen::buildRightArea() {
   addButton_->setShortcut(QKeySequence::New);
   connect(addButton_, &QToolButton::clicked, this, [this] { _showAddJournalDialog(); });
   headerLayout->addWidget(addButton_);
+  // Made after the buttons, so that it comes after them in the focus chain.
+  auto* searchBox = new SearchBox(header, area, this, header);
+  connect(searchBox, &SearchBox::openRequested, this,
+          [this](const search::SearchHit& hit, const QString& text) {
+            openSearchResult(this, hit, text);
+          });
+  headerLayout->insertWidget(headerLayout->indexOf(title) + 2, searchBox);  // after the stretch
   layout->addWidget(header);
   layout->addWidget(divider(Qt::Horizontal, area));
 
