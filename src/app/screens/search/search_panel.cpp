@@ -163,6 +163,8 @@ void SearchPanel::showHits(std::vector<search::SearchHit> hits, const QString& t
   model_->setHits(std::move(hits));
   if (!hasWords) {
     showMessage(QStringLiteral("Type a word to search for."));
+  } else if (count == 0 && indexState_ == SearchStatus::State::Unavailable) {
+    showMessage(QString());  // the status line above says why
   } else if (count == 0) {
     const bool filtered = tagFilter_->currentIndex() > 0 || dateFilter_->currentIndex() > 0;
     showMessage(QStringLiteral("No results for \u201C%1\u201D%2")
@@ -183,6 +185,7 @@ void SearchPanel::showError(const QString& error) {
 
 void SearchPanel::showIndexStatus(SearchStatus::State state, double progress,
                                   const QString& problem) {
+  indexState_ = state;
   switch (state) {
     case SearchStatus::State::Building:
       status_->setText(QStringLiteral("Building the search index\u2026 %1% (results may be incomplete)")

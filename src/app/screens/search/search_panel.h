@@ -75,6 +75,7 @@ class APP_EXPORT SearchPanel : public QFrame {
   QLabel* message_;
   SearchResultsView* view_;
   SearchResultsModel* model_;
+  SearchStatus::State indexState_ = SearchStatus::State::Unknown;
 };
 
 }  // namespace tallowmere

@@ -238,7 +238,10 @@ TEST_F(SearchBoxTest, UnavailableSearchSaysWhyAndTheRestWorks) {
   ASSERT_TRUE(waitUntil([] {
     return DatabaseHelper::instance().searchStatus().state() == SearchStatus::State::Unavailable;
   }));
+  QSignalSpy shown(box_, &SearchBox::resultsShown);
   box_->field()->setText(QStringLiteral("kept"));
+  ASSERT_TRUE(waitUntil([&] { return shown.count() == 1; }));
+  EXPECT_EQ(box_->panel()->message(), QString());  // no "No results" under the reason
   EXPECT_EQ(box_->panel()->statusText(),
             QStringLiteral("Search is unavailable. The database is read-only, so the search index "
                            "cannot be built. Your journals are not affected."));
