@@ -97,6 +97,22 @@ void BM_OpenLargeEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLargeEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// What the user waits for: the page up and its first screen of text drawn.
+// The rest of the document is laid out afterwards in the view's own steps.
+void BM_OpenLargeEntryFirstScreen(benchmark::State& state) {
+  const QString entry = fixture().entry;
+  IdleGameState game;
+  for (auto _ : state) {
+    MyApp app(new QWidget());
+    app.resize(1400, 900);
+    app.show();
+    auto* page = new EntryEditorScreen(entry, QStringLiteral("A long day"), &game);
+    app.navigator()->push(page);
+    page->grab();
+  }
+}
+BENCHMARK(BM_OpenLargeEntryFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 void BM_KeystrokeBesideTheGame(benchmark::State& state) {
   IdleGameState game;
   MyApp app(new QWidget());

@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string preview = content::plainTextFromContent(input);
   check(preview == input || content::utf::isValidUtf8(preview));
   check(preview.size() <= input.size());
+  // The shortcut for the editor's compact form reads what the model reads.
+  check(preview == content::plainTextThroughDocument(input));
 
   const std::string path = content::sanitizeMediaPath(input);
   if (path != input) {

@@ -1,9 +1,14 @@
+#include "command_line.h"
+#include "crash_reports.h"
 #include "main_window.h"
 #include "single_instance.h"
 
+#include "app/platform/app_folders.h"
+
 #include <QApplication>
+#include <QIcon>
+#include <QSettings>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 
 #include <csignal>
 #include <memory>
@@ -64,23 +69,43 @@ void watchQuitSignals(QWidget* window) {
 }
 #endif
 
+QIcon programIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/%1/tallowmere.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
 #ifndef _WIN32
   installQuitSignals();
 #endif
-  QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TallowMere"));
   QApplication::setOrganizationName(QStringLiteral("TallowMere"));
+  QApplication::setApplicationVersion(QStringLiteral(TALLOWMERE_VERSION));
+  if (const auto exitCode = CommandLine::answerEarly(argc, argv)) return *exitCode;
+
+  QApplication app(argc, argv);
+  // Ties the windows to the installed menu entry (and its icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral("app.tallowmere.TallowMere"));
+  QApplication::setWindowIcon(programIcon());
   // Closing the only window ends the program.
   app.setQuitOnLastWindowClosed(true);
+  CommandLine options;
+  if (const auto exitCode = options.parse(QApplication::arguments())) return *exitCode;
+  if (!options.dataFolder().isEmpty()) tallowmere::AppFolders::useDataFolder(options.dataFolder());
 #ifndef _WIN32
   // Asked to quit while the toolkit started: nothing to finish yet.
   if (quitSignalled()) return 0;
 #endif
+  const QString dataFolder = tallowmere::AppFolders::dataFolder();
+  const QString crashReports = CrashReports::folderIn(dataFolder);
+  CrashReports::install(crashReports, QApplication::applicationVersion());
   // A second start on the same data folder brings the first window forward.
-  SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  SingleInstance instance(dataFolder);
   if (instance.claim() == SingleInstance::Role::second) return 0;
 #ifdef __APPLE__
   installAppDelegate();
@@ -90,6 +115,14 @@ int main(int argc, char** argv) {
     auto window = std::make_unique<MainWindow>();
     QObject::connect(&instance, &SingleInstance::activationRequested, window.get(),
                      &MainWindow::bringToFront);
+    // The last run crashed: said once, when the window is up.
+    const QString report =
+        CrashReports::unmentioned(crashReports, *tallowmere::AppFolders::settings());
+    if (!report.isEmpty()) {
+      window->showMessageWhenShown(CrashReports::message(report), [report] {
+        CrashReports::markMentioned(report, *tallowmere::AppFolders::settings());
+      });
+    }
 #ifndef _WIN32
     watchQuitSignals(window.get());
 #endif

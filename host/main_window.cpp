@@ -1,22 +1,47 @@
 #include "main_window.h"
 
 #include "register_generated_plugins.h"
+#include "window_place.h"
 
+#include "app/main.h"
+#include "app/platform/app_folders.h"
 #include "app/view_controller.h"
+#include "app/widgets/message_bar.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+QList<ScreenArea> connectedScreens() {
+  QList<ScreenArea> screens;
+  // The primary screen first: a forgotten place opens there.
+  QList<QScreen*> all = QGuiApplication::screens();
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    all.removeAll(primary);
+    all.prepend(primary);
+  }
+  for (const QScreen* screen : all) screens.append({screen->name(), screen->availableGeometry()});
+  return screens;
+}
+
+}  // namespace
 
 MainWindow::MainWindow() {
-  // The initial frame, centred on the screen when it fits there.
-  QRect frame = kInitialFrame;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect available = screen->availableGeometry();
-    frame.setSize(frame.size().boundedTo(available.size()));
-    frame.moveCenter(available.center());
+  const auto settings = tallowmere::AppFolders::settings();
+  const WindowPlace place =
+      placeWindow(WindowPlace::load(*settings), connectedScreens(), kInitialFrame.size());
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen->name() == place.screen) setScreen(screen);
   }
-  setGeometry(frame);
-  setMinimumSize(900, 600);
+  setGeometry(place.frame);
+  if (place.maximized) setWindowState(Qt::WindowMaximized);
+  setMinimumSize(kMinimumSize);
   awakeFromNib();
 }
 
@@ -39,4 +64,37 @@ void MainWindow::bringToFront() {
   setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   raise();
   activateWindow();
+}
+
+void MainWindow::showMessageWhenShown(const QString& text, std::function<void()> shown) {
+  pendingMessage_ = text;
+  messageShown_ = std::move(shown);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (pendingMessage_.isEmpty()) return;
+  // After the first frame, so the message lies over the laid-out screen.
+  QTimer::singleShot(0, this, [this] {
+    auto* shell = qobject_cast<tallowmere::MyApp*>(viewController_->app());
+    if (!shell || pendingMessage_.isEmpty()) return;
+    shell->messageBar()->showMessage(pendingMessage_);
+    pendingMessage_.clear();
+    if (messageShown_) std::exchange(messageShown_, nullptr)();
+  });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Only a close that goes ahead gets here: pages with unsaved work may have
+  // held it back first.
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) rememberPlace();
+}
+
+void MainWindow::rememberPlace() {
+  const bool maximized = isMaximized() || isFullScreen();
+  WindowPlace place{maximized ? normalGeometry() : geometry(), maximized,
+                    screen() ? screen()->name() : QString()};
+  const auto settings = tallowmere::AppFolders::settings();
+  place.save(*settings);
 }

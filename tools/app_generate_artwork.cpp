@@ -1,4 +1,5 @@
-// Draws the program's artwork: the two idle sprite strips and the logo.
+// Draws the program's artwork: the two idle sprite strips, the logo and the
+// program's icon (the logo's seal at the icon theme's sizes).
 //
 //   app_generate_artwork [assets/images]
 //
@@ -427,13 +428,17 @@ void draw(QPainter& p, int frame) {
 
 }  // namespace orc
 
-// Figures are drawn about 82 tall with their feet at y 95, then scaled.
-QImage strip(const std::function<void(QPainter&, int)>& draw, double scale) {
-  QImage image(kFrames * kFrameSize, kFrameSize, QImage::Format_ARGB32_Premultiplied);
+// Figures are drawn about 82 tall with their feet at y 95, then scaled. A
+// detail above 1 draws the same strip with that many pixels per pixel, for
+// high-density screens (the name@Nx.png next to name.png).
+QImage strip(const std::function<void(QPainter&, int)>& draw, double scale, int detail = 1) {
+  QImage image(kFrames * kFrameSize * detail, kFrameSize * detail,
+               QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   for (int i = 0; i < kFrames; ++i) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(detail, detail);
     p.setClipRect(i * kFrameSize, 0, kFrameSize, kFrameSize);
     p.translate(i * kFrameSize, 0);
     // The scene puts the agility and mana bars at y 137 of the doubled frame,
@@ -484,21 +489,20 @@ void flame(QPainter& p, QPointF base, double height) {
   p.drawPath(core);
 }
 
-QImage logo() {
-  QImage image(460, 120, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-
-  // Emblem: a round seal with a candle and its flame.
+// The emblem: a round seal with a candle and its flame, in a 120 x 120 box.
+// Small copies (the program's icon at 16 to 32 pixels) leave out the fine
+// inner ring and the drip, which would only blur there.
+void seal(QPainter& p, bool small = false) {
   const QPointF c(60, 60);
-  QRadialGradient seal(c + QPointF(-10, -14), 60);
-  seal.setColorAt(0, hex("#3b3346"));
-  seal.setColorAt(1, hex("#17141d"));
-  shape(p, ellipse(c, 52, 52), seal, hex("#d9a441"), 3.0);
-  p.setPen(QPen(QColor(217, 164, 65, 110), 1.2));
-  p.setBrush(Qt::NoBrush);
-  p.drawEllipse(c, 46, 46);
+  QRadialGradient face(c + QPointF(-10, -14), 60);
+  face.setColorAt(0, hex("#3b3346"));
+  face.setColorAt(1, hex("#17141d"));
+  shape(p, ellipse(c, 52, 52), face, hex("#d9a441"), small ? 7.0 : 3.0);
+  if (!small) {
+    p.setPen(QPen(QColor(217, 164, 65, 110), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, 46, 46);
+  }
   // Candle body with a drip of tallow.
   QPainterPath candle;
   candle.moveTo(47, 54);
@@ -506,7 +510,12 @@ QImage logo() {
   candle.lineTo(73, 95);
   candle.quadTo(60, 99, 47, 95);
   candle.closeSubpath();
-  shape(p, candle, shade({47, 0}, {73, 0}, hex("#fff6df"), hex("#d6c39a")), hex("#3a2a12"), 1.8);
+  shape(p, candle, shade({47, 0}, {73, 0}, hex("#fff6df"), hex("#d6c39a")), hex("#3a2a12"),
+        small ? 4.0 : 1.8);
+  if (small) {
+    flame(p, {60, 50}, 40);
+    return;
+  }
   QPainterPath drip;
   drip.moveTo(52, 54);
   drip.quadTo(51, 66, 53, 68);
@@ -518,6 +527,33 @@ QImage logo() {
   p.setPen(QPen(hex("#2a1d0c"), 2.2, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(60, 53), QPointF(60, 47));  // wick
   flame(p, {60, 48}, 36);
+}
+
+// The program's icon: the seal filling a square of the given size.
+QImage icon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool small = size <= 32;
+  // The seal's ring (radius 52, outline included) touches the edges.
+  const double reach = small ? 55.5 : 53.5;
+  p.scale(size / (2 * reach), size / (2 * reach));
+  p.translate(reach - 60, reach - 60);
+  // The flame's glow reaches past the ring; an icon ends at the ring.
+  p.setClipPath(ellipse({60, 60}, reach, reach));
+  seal(p, small);
+  p.end();
+  return image;
+}
+
+QImage logo(int detail = 1) {
+  QImage image(460 * detail, 120 * detail, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(detail, detail);
+  seal(p);
 
   // Word mark: outlined, with a warm gradient; readable on dark grey.
   QFont font(QStringLiteral("P052"));
@@ -561,9 +597,24 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/images");
-  bool ok = save(strip(soldier::draw, 0.76),
-                 out + QStringLiteral("/characters/soldier/Soldier-Idle.png"));
-  ok = save(strip(orc::draw, 0.8), out + QStringLiteral("/characters/orc/Orc-Idle.png")) && ok;
-  ok = save(logo(), out + QStringLiteral("/tallowmere-logo.png")) && ok;
+  bool ok = true;
+  // Each picture also at 2 and 4 pixels per pixel: the scene draws a strip
+  // at twice its size, so a 200 % screen needs four.
+  for (int detail : {1, 2, 4}) {
+    const QString suffix =
+        detail == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(detail);
+    ok = save(strip(soldier::draw, 0.76, detail),
+              out + QStringLiteral("/characters/soldier/Soldier-Idle") + suffix) &&
+         ok;
+    ok = save(strip(orc::draw, 0.8, detail),
+              out + QStringLiteral("/characters/orc/Orc-Idle") + suffix) &&
+         ok;
+    if (detail <= 2)
+      ok = save(logo(detail), out + QStringLiteral("/tallowmere-logo") + suffix) && ok;
+  }
+  // The icon at the sizes of the desktop's icon theme.
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    ok = save(icon(size), out + QStringLiteral("/icon/tallowmere-%1.png").arg(size)) && ok;
+  }
   return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/async.h"
+#include "app/data/backup_service.h"
 #include "app/editor/editor_fonts.h"
 #include "app/event_loop.h"
 #include "app/screens/home/home_screen.h"
@@ -58,17 +59,26 @@ void main() {
   editor::registerEditorFonts();
 
   // 2. Initialise the window service, then 3. and 4.
-  WindowService& windowService = PlatformServices::instance().windowService();
+  // The service is looked up at every step and the steps stop with the view:
+  // a later window (tests open one after another) registers a service of
+  // its own in place of this one.
+  auto windowService = []() -> WindowService& {
+    return PlatformServices::instance().windowService();
+  };
   AppViewController* view = AppViewController::current();
-  whenDone(view ? static_cast<QObject*>(view) : qApp, windowService.ensureInitialized(),
-           [&windowService](const Outcome<void>&) {
-             windowService.waitUntilReadyToShow([&windowService] {
-               whenDone(qApp, windowService.show(),
-                        [&windowService](const Outcome<void>&) { windowService.focus(); });
+  const QPointer<QObject> context(view ? static_cast<QObject*>(view) : qApp);
+  whenDone(context, windowService().ensureInitialized(),
+           [windowService, context](const Outcome<void>&) {
+             windowService().waitUntilReadyToShow([windowService, context] {
+               if (!context) return;
+               whenDone(context, windowService().show(),
+                        [windowService](const Outcome<void>&) { windowService().focus(); });
              });
              if (AppViewController* controller = AppViewController::current()) {
                controller->window()->setWindowTitle(QString::fromLatin1(MyApp::kTitle));
                controller->runApp(new MyApp());
+               // A backup when the newest is a day old; it runs beside the store.
+               BackupService::instance().backupIfDue();
              }
            });
 }
@@ -122,6 +132,8 @@ MyApp::MyApp(QWidget* rootScreen, QWidget* parent) : QWidget(parent) {
   navigator_ = new Navigator(this);
   layout->addWidget(navigator_);
   messageBar_ = new MessageBar(this);
+  connect(&BackupService::instance(), &BackupService::backupFailed, messageBar_,
+          &MessageBar::showMessage);
   navigator_->push(rootScreen ? rootScreen : new HomeScreen());
 }
 

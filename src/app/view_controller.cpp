@@ -3,6 +3,7 @@
 #include "app/data/database_helper.h"
 #include "app/main.h"
 #include "app/platform/platform_services.h"
+#include "app/widgets/modal_dialog.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -56,6 +57,9 @@ void AppViewController::runApp(QWidget* app) {
 
 bool AppViewController::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Close && watched == window() && !closeConfirmed_) {
+    // Dialogs open over the window go without acting (a talent still to be
+    // chosen stays pending and is saved with the game).
+    ModalDialog::dismissAll(window());
     auto* shell = qobject_cast<MyApp*>(app_);
     QPointer<AppViewController> self(this);
     if (shell && !shell->confirmClose([self] {

@@ -59,6 +59,11 @@ QFuture<bool> FakeLinkOpener::launch(const QUrl& url) {
   return readyFuture(true);
 }
 
+QFuture<bool> FakeLinkOpener::openFolder(const QString& path) {
+  openedFolders << path;
+  return readyFuture(true);
+}
+
 FakeFileDialogs* installFakeFileDialogs() {
   auto fake = std::make_unique<FakeFileDialogs>();
   FakeFileDialogs* raw = fake.get();

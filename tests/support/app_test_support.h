@@ -71,8 +71,10 @@ class FakeLinkOpener : public LinkOpener {
  public:
   bool canLaunchAnswer = true;
   QList<QUrl> launched;
+  QStringList openedFolders;
   QFuture<bool> canLaunch(const QUrl& url) override;
   QFuture<bool> launch(const QUrl& url) override;
+  QFuture<bool> openFolder(const QString& path) override;
 };
 
 class FakeStandardFolders : public StandardFolders {

@@ -1,11 +1,13 @@
 #include "app/data/database_helper.h"
 
+#include "app/platform/app_folders.h"
+#include "core/data/database_copy.h"
 #include "core/data/exchange.h"
 #include "core/data/journal_store.h"
 #include "core/search/search_index.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QStandardPaths>
 
 #include <future>
 
@@ -17,8 +19,7 @@ DatabaseHelper& DatabaseHelper::instance() {
 }
 
 QString DatabaseHelper::defaultDatabasePath() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                         QStringLiteral("/databases");
+  const QString folder = AppFolders::dataFolder() + QStringLiteral("/databases");
   return folder + QStringLiteral("/Tallowmere.db");
 }
 
@@ -122,13 +123,44 @@ void DatabaseHelper::resetForTesting(const QString& databasePath) {
   auto done = std::make_shared<std::promise<void>>();
   post([this, path, done] {
     closeConnection();
-    path_ = path;
+    {
+      std::lock_guard lock(mutex_);
+      path_ = path;
+    }
     status_->reportOpened(QString());
     status_->reportGameSave(std::nullopt);
     searchStatus_->report(SearchStatus::State::Unknown, 0, QString());
     done->set_value();
   });
   done->get_future().wait();
+}
+
+std::string DatabaseHelper::databasePath() const {
+  std::lock_guard lock(mutex_);
+  return path_;
+}
+
+QFuture<void> DatabaseHelper::restoreFrom(const std::string& backupPath, bool replaceFile) {
+  auto promise = std::make_shared<QPromise<void>>();
+  QFuture<void> future = promise->future();
+  promise->start();
+  post([this, promise, backupPath, replaceFile] {
+    try {
+      if (replaceFile) {
+        closeConnection();
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        data::replaceDatabaseFile(path_, backupPath, path_ + ".damaged-" + stamp.toStdString());
+      } else {
+        data::restoreDatabase(connection(), backupPath);
+      }
+      // Opened afresh on next use: schema steps, read-only check, statements.
+      closeConnection();
+    } catch (...) {
+      promise->setException(std::current_exception());
+    }
+    promise->finish();
+  });
+  return future;
 }
 
 bool DatabaseHelper::isOpenForTesting() {

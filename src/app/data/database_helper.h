@@ -86,6 +86,16 @@ class APP_EXPORT DatabaseHelper {
   // Read and connect on the user-interface thread.
   StoreStatus& status() { return *status_; }
 
+  // Replaces the database with a backup file, in the order issued. Normally
+  // through SQLite's backup API on the open connection, in one transaction;
+  // with replaceFile (the current file cannot be read), the file itself is
+  // swapped and the old one kept beside it. Either way the connection is
+  // opened afresh by the next job, and a failure leaves the database as it was.
+  QFuture<void> restoreFrom(const std::string& backupPath, bool replaceFile);
+
+  // The database file's path (any thread).
+  std::string databasePath() const;
+
   // Blocks until every job issued so far has run. Used when the program
   // ends, so that queued writes (the final game save above all) reach the file.
   void waitForIdle();
@@ -106,14 +116,14 @@ class APP_EXPORT DatabaseHelper {
   void reportSearch();
   void closeConnection();
 
-  std::string path_;
+  std::string path_;  // written on the worker under mutex_
   std::optional<data::Database> db_;  // worker thread only
   std::unique_ptr<search::SearchIndex> index_;  // worker thread only
   bool indexWork_ = false;                      // worker thread only
   std::unique_ptr<StoreStatus> status_;
   std::unique_ptr<SearchStatus> searchStatus_;
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<std::function<void()>> jobs_;

@@ -3,6 +3,7 @@
 #include "app/editor/editor_fonts.h"
 #include "app/editor/format_properties.h"
 #include "app/editor/style_attribute.h"
+#include "core/content/attribute_values.h"
 
 #include <QFont>
 #include <QTextBlock>
@@ -16,27 +17,14 @@ namespace tallowmere::editor {
 
 namespace {
 
+using content::isTrue;
+using content::stringOr;
+
 using property::kAttributes;
 
 const QColor kCodeBackground(0x80, 0x80, 0x80, 0x40);
 const QColor kCodeBlockBackground(0x80, 0x80, 0x80, 0x28);
 constexpr qreal kQuoteMargin = 16;
-
-const Json* find(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-bool isTrue(const Json& object, const char* key) {
-  const Json* v = find(object, key);
-  return v && v->is_boolean() && v->get<bool>();
-}
-
-std::string stringOr(const Json& object, const char* key) {
-  const Json* v = find(object, key);
-  return v && v->is_string() ? v->get<std::string>() : std::string();
-}
 
 // Sets or, for null, removes a key; an existing key keeps its place.
 void setKey(Json& object, const char* key, Json value) {
@@ -150,16 +138,16 @@ void applyTextAttributes(QTextCharFormat& f, const Json& attributes) {
   const std::string script = stringOr(attributes, "script");
   if (script == "sub") f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
   if (script == "super") f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-  if (const Json* v = find(attributes, "color")) {
+  if (const Json* v = content::findValue(attributes, "color")) {
     if (QColor c = AttributeFormats::parseColor(*v); c.isValid()) f.setForeground(c);
   }
-  if (const Json* v = find(attributes, "background")) {
+  if (const Json* v = content::findValue(attributes, "background")) {
     if (QColor c = AttributeFormats::parseColor(*v); c.isValid()) f.setBackground(c);
   }
   if (const QString family = fontFamily(stringOr(attributes, "font")); !family.isEmpty()) {
     f.setFontFamilies(QStringList{family});
   }
-  if (const Json* v = find(attributes, "size")) {
+  if (const Json* v = content::findValue(attributes, "size")) {
     if (const double factor = AttributeFormats::sizeFactor(*v); factor != 1.0) {
       f.setProperty(property::kSizeFactor, factor);
     }
@@ -263,7 +251,7 @@ ListKind AttributeFormats::listKind(const Json& attributes) {
 }
 
 int AttributeFormats::indentLevel(const Json& attributes) {
-  const Json* v = find(attributes, "indent");
+  const Json* v = content::findValue(attributes, "indent");
   if (!v || !v->is_number_integer()) return 0;
   const auto n = v->get<std::int64_t>();
   return n < 1 ? 0 : n > kMaxIndent ? kMaxIndent : int(n);
@@ -313,11 +301,11 @@ QTextCharFormat AttributeFormats::embedFormat(const Json& embed, const Json& att
   const style::Pairs pairs = style::parse(stringOr(attributes, "style"));
   const auto width = style::pixels(pairs, "width");
   const auto height = style::pixels(pairs, "height");
-  if (const Json* image = find(embed, "image"); image && image->is_string()) {
+  if (const Json* image = content::findValue(embed, "image"); image && image->is_string()) {
     QTextImageFormat img;
     img.setName(qtString(image->get<std::string>()));
     f = img;
-  } else if (const Json* video = find(embed, "video"); video && video->is_string()) {
+  } else if (const Json* video = content::findValue(embed, "video"); video && video->is_string()) {
     f.setObjectType(kVideoObject);
     f.setProperty(QTextFormat::ImageName, qtString(video->get<std::string>()));
   } else {
@@ -336,7 +324,7 @@ QTextBlockFormat AttributeFormats::blockFormat(const Json& attributes) const {
   std::string key = compactJson(attributes);
   if (auto it = blockCache_.find(key); it != blockCache_.end()) return it->second;
   QTextBlockFormat f;
-  if (const Json* h = find(attributes, "header"); h && h->is_number_integer()) {
+  if (const Json* h = content::findValue(attributes, "header"); h && h->is_number_integer()) {
     const auto level = h->get<std::int64_t>();
     if (level >= 1 && level <= 3) f.setHeadingLevel(int(level));
   }
@@ -397,7 +385,7 @@ Json AttributeFormats::embed(const QTextCharFormat& format) const {
   if (format.isImageFormat()) {
     const std::string name = format.toImageFormat().name().toStdString();
     if (!stored.is_object()) stored = Json::object();
-    const Json* image = find(stored, "image");
+    const Json* image = content::findValue(stored, "image");
     if (!image || !image->is_string() || image->get_ref<const std::string&>() != name) {
       stored["image"] = name;
     }

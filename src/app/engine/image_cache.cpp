@@ -1,5 +1,6 @@
 #include "app/engine/image_cache.h"
 
+#include <QFile>
 #include <QMetaObject>
 
 #include <utility>
@@ -27,13 +28,33 @@ void ImageCache::load(const QString& path, Callback done) {
       Qt::QueuedConnection);
 }
 
-QImage ImageCache::cached(const QString& path) const { return _images.value(resolve(path)); }
+QImage ImageCache::cached(const QString& path) const {
+  return _images.value(source(resolve(path)).first);
+}
+
+std::pair<QString, int> ImageCache::source(const QString& resolved) const {
+  if (_detail <= 1) return {resolved, 1};
+  const qsizetype dot = resolved.lastIndexOf(QLatin1Char('.'));
+  if (dot <= resolved.lastIndexOf(QLatin1Char('/'))) return {resolved, 1};
+  std::pair<QString, int> best{resolved, 1};
+  for (int ratio : {2, 3, 4}) {
+    const QString variant =
+        resolved.left(dot) + QStringLiteral("@%1x").arg(ratio) + resolved.mid(dot);
+    if (!QFile::exists(variant)) continue;
+    best = {variant, ratio};
+    if (ratio >= _detail) break;
+  }
+  return best;
+}
 
 QImage ImageCache::loadNow(const QString& resolved) {
-  auto it = _images.constFind(resolved);
+  const auto [file, ratio] = source(resolved);
+  auto it = _images.constFind(file);
   if (it != _images.constEnd()) return *it;
-  QImage image(resolved);
-  if (!image.isNull()) _images.insert(resolved, image);
+  QImage image(file);
+  if (image.isNull()) return image;
+  image.setDevicePixelRatio(ratio);
+  _images.insert(file, image);
   return image;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 #include "app/app_export.h"
 
@@ -28,6 +29,13 @@ class APP_EXPORT ImageCache {
   QString prefix() const { return _prefix; }
   void setPrefix(const QString& prefix) { _prefix = prefix; }
 
+  // How many screen pixels an image pixel will be drawn at. Above 1, images
+  // are read from their more detailed drawings where there are some beside
+  // them ("name@2x.png", "name@4x.png" next to "name.png"): the least
+  // detailed one that is detailed enough, else the most detailed. Such an
+  // image has that device pixel ratio. Set before the first load.
+  void setDetailWanted(qreal scale) { _detail = scale; }
+
   // The file or resource path that a path is read from.
   QString resolve(const QString& path) const;
 
@@ -43,8 +51,11 @@ class APP_EXPORT ImageCache {
 
  private:
   QImage loadNow(const QString& resolved);
+  // The file read for a resolved path, with its device pixel ratio.
+  std::pair<QString, int> source(const QString& resolved) const;
 
   QString _prefix;
+  qreal _detail = 1;
   QHash<QString, QImage> _images;  // by resolved path
   QObject _context;                // queued answers die with it
 };

@@ -11,8 +11,9 @@ namespace tallowmere::engine {
 std::optional<SpriteAnimation> SpriteAnimation::fromStrip(const QImage& image, int frameCount,
                                                           double stepTime, QSizeF frameSize,
                                                           bool loop) {
-  const int frameWidth = qRound(frameSize.width());
-  const int frameHeight = qRound(frameSize.height());
+  const qreal ratio = image.devicePixelRatio();
+  const int frameWidth = qRound(frameSize.width() * ratio);
+  const int frameHeight = qRound(frameSize.height() * ratio);
   if (image.isNull() || frameCount <= 0 || !(stepTime > 0) || frameWidth <= 0 || frameHeight <= 0) {
     return std::nullopt;
   }

@@ -18,7 +18,9 @@ class APP_EXPORT SpriteAnimation {
  public:
   // Frame i (from 0) is the rectangle at x = i * frame width, y = 0. Gives
   // nothing when the image is null or too small for the strip, or when the
-  // count, step time or frame size is not positive.
+  // count, step time or frame size is not positive. The frame size is in the
+  // image's device-independent pixels: a more detailed drawing (device pixel
+  // ratio above 1) is cut into as many frames of as many pixels more.
   static std::optional<SpriteAnimation> fromStrip(const QImage& image, int frameCount,
                                                   double stepTime, QSizeF frameSize,
                                                   bool loop = true);

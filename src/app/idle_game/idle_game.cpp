@@ -1,5 +1,6 @@
 #include "app/idle_game/idle_game.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <cmath>
@@ -177,6 +178,9 @@ IdleBattleGame::~IdleBattleGame() = default;
 
 void IdleBattleGame::onLoad() {
   images().setPrefix(_imagePrefix);
+  // Figures are drawn at twice their frames' size: sharp on high-density
+  // screens from the more detailed drawings of the sheets.
+  images().setDetailWanted(2 * qApp->devicePixelRatio());
   _playerComponent = add(std::make_unique<PlayerComponent>(_gameState));
   // Tied to the game's lifetime: a scene dropped within the delay never starts.
   QTimer::singleShot(kBattleStartDelayMs, lifetimeContext(), [this] {

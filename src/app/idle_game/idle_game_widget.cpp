@@ -9,6 +9,7 @@
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/main.h"
 #include "app/platform/platform_services.h"
+#include "app/widgets/enter_presses.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/modal_dialog.h"
 #include "core/idle_game/game_state.h"
@@ -32,6 +33,8 @@ namespace tallowmere {
 namespace {
 
 const QColor kAmber(0xFF, 0xC1, 0x07);
+// The full-width buttons of the upgrade panel.
+constexpr int kActionButtonHeight = 36;
 const QColor kBlue(0x21, 0x96, 0xF3);
 
 QLabel* label(const QString& text, QWidget* parent, int pixelSize = 0, bool bold = false,
@@ -365,12 +368,15 @@ QWidget* IdleGameWidget::buildUpgradePanel() {
   pending->addWidget(label(QStringLiteral("Talent Point Available!"), pendingBox_, 14, true), 1);
   auto* select = new QPushButton(QStringLiteral("Select"), pendingBox_);
   select->setObjectName(QStringLiteral("selectTalentButton"));
+  EnterPresses::install(select);
   connect(select, &QPushButton::clicked, this, [this] { openTalentsDialog(false); });
   pending->addWidget(select);
   talents->addWidget(pendingBox_);
   viewTalentsButton_ = new QPushButton(talentsSection_);
   viewTalentsButton_->setObjectName(QStringLiteral("viewTalentsButton"));
   viewTalentsButton_->setIcon(icon(QString::fromLatin1(icons::kStarOutline), kAmber));
+  viewTalentsButton_->setMinimumHeight(kActionButtonHeight);
+  EnterPresses::install(viewTalentsButton_);
   connect(viewTalentsButton_, &QPushButton::clicked, this, [this] { openTalentsDialog(true); });
   talents->addWidget(viewTalentsButton_);
   talents->addSpacing(8);
@@ -396,7 +402,8 @@ QWidget* IdleGameWidget::buildUpgradePanel() {
     auto* button = new QPushButton(icon(QString::fromLatin1(action.icon), Qt::white),
                                    QString::fromLatin1(action.text), body);
     button->setObjectName(QString::fromLatin1(action.name));
-    button->setMinimumHeight(36);
+    button->setMinimumHeight(kActionButtonHeight);
+    EnterPresses::install(button);
     auto run = action.run;
     connect(button, &QPushButton::clicked, this, [this, run] {
       if (run) {

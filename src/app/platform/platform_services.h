@@ -43,6 +43,8 @@ class APP_EXPORT LinkOpener {
   virtual ~LinkOpener() = default;
   virtual QFuture<bool> canLaunch(const QUrl& url) = 0;
   virtual QFuture<bool> launch(const QUrl& url) = 0;
+  // Shows a local folder in the system's file manager.
+  virtual QFuture<bool> openFolder(const QString& path) = 0;
 };
 
 class APP_EXPORT WindowService {

@@ -1,10 +1,13 @@
 #include "app/platform/qt_platform_services.h"
 
 #include "app/async.h"
+#include "app/platform/app_folders.h"
 #include "app/platform/plugins.h"
+#include "app/widgets/modal_barrier.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPromise>
 #include <QStandardPaths>
@@ -76,8 +79,9 @@ QFuture<std::optional<QString>> runDialog(QFileDialog* dialog) {
     dialog->deleteLater();
   });
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-  dialog->setWindowModality(Qt::WindowModal);
-  dialog->open();
+  // Blocks the window without the toolkit's modality, which would keep the
+  // window from being closed while the dialog is open.
+  ModalBarrier::show(dialog);
   return promise->future();
 }
 
@@ -128,7 +132,7 @@ QFuture<std::optional<QString>> QtFileDialogs::openVideo() {
 // ---- folders ----
 
 QString QtStandardFolders::documentsFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return AppFolders::documentsFolder();
 }
 
 // ---- links ----
@@ -144,6 +148,12 @@ QFuture<bool> QtLinkOpener::canLaunch(const QUrl& url) { return readyFuture(isAl
 
 QFuture<bool> QtLinkOpener::launch(const QUrl& url) {
   return readyFuture(isAllowed(url) && QDesktopServices::openUrl(url));
+}
+
+QFuture<bool> QtLinkOpener::openFolder(const QString& path) {
+  const QFileInfo folder(path);
+  return readyFuture(folder.isDir() &&
+                     QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath())));
 }
 
 // ---- window ----

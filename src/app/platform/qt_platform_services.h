@@ -25,12 +25,13 @@ class APP_EXPORT QtStandardFolders : public StandardFolders {
   QString documentsFolder() override;
 };
 
-// Opens only http, https and mailto links.
+// Opens only http, https and mailto links, and local folders.
 class APP_EXPORT QtLinkOpener : public LinkOpener {
  public:
   static bool isAllowed(const QUrl& url);
   QFuture<bool> canLaunch(const QUrl& url) override;
   QFuture<bool> launch(const QUrl& url) override;
+  QFuture<bool> openFolder(const QString& path) override;
 };
 
 class APP_EXPORT QtWindowService : public WindowService {

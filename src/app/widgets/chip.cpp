@@ -1,10 +1,12 @@
 #include "app/widgets/chip.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace tallowmere {
 
@@ -12,6 +14,13 @@ namespace {
 constexpr int kPadX = 10;
 constexpr int kHeight = 24;
 constexpr int kDeleteSize = 16;
+constexpr int kDeleteGap = 4;
+
+int extraWidth(bool deletable) { return 2 * kPadX + (deletable ? kDeleteSize + kDeleteGap : 0); }
+
+bool isEnter(const QKeyEvent* event) {
+  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
 }  // namespace
 
 QFont chipFont(const QFont& base) {
@@ -21,8 +30,25 @@ QFont chipFont(const QFont& base) {
 }
 
 QSize chipSize(const QFont& font, const QString& text, bool deletable) {
-  const int textWidth = QFontMetrics(font).horizontalAdvance(text);
-  return {textWidth + 2 * kPadX + (deletable ? kDeleteSize + 4 : 0), kHeight};
+  // Rounded up: a chip of this width never elides its own text.
+  const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+  return {static_cast<int>(std::ceil(advance)) + extraWidth(deletable), kHeight};
+}
+
+QSize chipMinimumSize(const QFont& font, bool deletable) {
+  return chipSize(font, QStringLiteral("W\u2026"), deletable);
+}
+
+QString chipDisplayText(const QFont& font, const QString& text, qreal width) {
+  const QFontMetricsF metrics(font);
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+QRect chipTextRect(const QRect& chipRect, bool deletable) {
+  QRect textRect = chipRect.adjusted(kPadX, 0, -kPadX, 0);
+  if (deletable) textRect.setRight(textRect.right() - kDeleteSize - kDeleteGap);
+  return textRect;
 }
 
 QRect chipDeleteRect(const QRect& chipRect) {
@@ -41,10 +67,8 @@ void paintChip(QPainter& painter, const QRect& rect, const QFont& font, const QS
   painter.setPen(QPen(style.border, 1));
   painter.drawPath(path);
   painter.setFont(font);
-  painter.setPen(style.text);
-  QRect textRect = rect.adjusted(kPadX, 0, -kPadX, 0);
+  const QRect textRect = chipTextRect(rect, style.deletable);
   if (style.deletable) {
-    textRect.setRight(textRect.right() - kDeleteSize - 4);
     const QRect del = chipDeleteRect(rect);
     painter.setBrush(style.text.darker(130));
     painter.setPen(Qt::NoPen);
@@ -56,7 +80,7 @@ void paintChip(QPainter& painter, const QRect& rect, const QFont& font, const QS
   }
   painter.setPen(style.text);
   painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
+                   chipDisplayText(font, text, textRect.width()));
   painter.restore();
 }
 
@@ -65,10 +89,23 @@ ChipWidget::ChipWidget(const QString& text, const ChipStyle& style, QWidget* par
   setText(text);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
-  if (style.deletable) setToolTip(QStringLiteral("Remove %1").arg(text));
+  // Narrower than the text when the room is short: the text is elided.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  if (style.deletable) {
+    setToolTip(QStringLiteral("Remove %1 (Delete, Backspace, Enter or Space)").arg(text));
+  }
+  setAccessibleName(text);
 }
 
 QSize ChipWidget::sizeHint() const { return chipSize(chipFont(font()), text(), style_.deletable); }
+
+QSize ChipWidget::minimumSizeHint() const {
+  return chipMinimumSize(chipFont(font()), style_.deletable).boundedTo(sizeHint());
+}
+
+QString ChipWidget::displayText() const {
+  return chipDisplayText(chipFont(font()), text(), chipTextRect(rect(), style_.deletable).width());
+}
 
 void ChipWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -88,11 +125,24 @@ void ChipWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ChipWidget::keyPressEvent(QKeyEvent* event) {
-  if (style_.deletable && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
-    emit deleteRequested();
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (style_.deletable && plain &&
+      (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace ||
+       event->key() == Qt::Key_Space || isEnter(event))) {
+    if (!event->isAutoRepeat()) emit deleteRequested();
+    return;
+  }
+  if (plain && isEnter(event)) {
+    if (!event->isAutoRepeat()) click();
     return;
   }
   QAbstractButton::keyPressEvent(event);
+}
+
+void ChipWidget::keyReleaseEvent(QKeyEvent* event) {
+  // The press already acted.
+  if (style_.deletable && event->key() == Qt::Key_Space) return;
+  QAbstractButton::keyReleaseEvent(event);
 }
 
 }  // namespace tallowmere

@@ -1,5 +1,7 @@
 #include "app/widgets/confirm_delete_dialog.h"
 
+#include "app/widgets/wrapping_label.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -9,13 +11,14 @@ namespace tallowmere {
 ConfirmDeleteDialog::ConfirmDeleteDialog(QWidget* parent, const QString& title,
                                          const QString& message)
     : ModalDialog(parent, title, true) {
-  text_ = new QLabel(message, this);
+  // A long name without blanks wraps too: the closing quote and the question
+  // stay in sight.
+  text_ = new WrappingLabel(message, this);
   text_->setObjectName(QStringLiteral("deleteText"));
-  text_->setWordWrap(true);
-  text_->setTextFormat(Qt::PlainText);
   text_->setMinimumWidth(400);
   content()->addWidget(text_);
-  // Cancel is the default: Enter never deletes by accident.
+  // Cancel is the primary button: Enter from elsewhere never deletes by
+  // accident; Enter on a focused "Delete" deletes.
   auto* cancel = addButton(QStringLiteral("Cancel"), true);
   cancel->setObjectName(QStringLiteral("cancelButton"));
   auto* remove = addButton(QStringLiteral("Delete"));

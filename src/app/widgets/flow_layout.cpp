@@ -11,7 +11,9 @@ QList<QRect> flowRects(const QList<QSize>& sizes, int width, int hSpacing, int v
   int x = 0;
   int y = 0;
   int lineHeight = 0;
-  for (const QSize& size : sizes) {
+  for (QSize size : sizes) {
+    // Never wider than a line: what does not fit is made narrower.
+    if (width > 0) size.setWidth(std::min(size.width(), width));
     if (x > 0 && x + size.width() > width) {
       x = 0;
       y += lineHeight + vSpacing;

@@ -9,12 +9,15 @@
 
 namespace tallowmere {
 
-// Places items left to right, wrapping onto further lines. Returns one rect
-// per size, relative to (0, 0); `height` receives the total height.
+// Places items left to right, wrapping onto further lines; an item wider
+// than `width` gets a line of its own, `width` wide. Returns one rect per
+// size, relative to (0, 0); `height` receives the total height.
 APP_EXPORT QList<QRect> flowRects(const QList<QSize>& sizes, int width, int hSpacing, int vSpacing,
                                   int* height = nullptr);
 
-// A layout that wraps its widgets onto further lines (for chips).
+// A layout that wraps its widgets onto further lines (for chips). Its height
+// depends on its width (heightForWidth); a widget wider than the layout is
+// given the layout's width.
 class APP_EXPORT FlowLayout : public QLayout {
  public:
   explicit FlowLayout(QWidget* parent = nullptr, int hSpacing = 6, int vSpacing = 6);

@@ -11,21 +11,40 @@ class QVBoxLayout;
 
 namespace tallowmere {
 
-// A window-modal dialog with a title, a content area and a row of buttons.
+class FittingScrollArea;
+
+// A modal dialog with a title, a content area and a row of buttons. It
+// blocks the input of its window (see ModalBarrier), which can still be
+// closed; dismissAll() then closes the dialog without an answer.
 // "Closable" means Escape and the title bar's close button close it; a dialog
 // that is not closable ignores both.
+//
+// Keys: Enter and Space press the focused button; Enter anywhere else presses
+// the primary button. The primary button is filled; the focused one has a
+// ring.
 class APP_EXPORT ModalDialog : public QDialog {
   Q_OBJECT
  public:
   ModalDialog(QWidget* parent, const QString& title, bool closable);
 
   QVBoxLayout* content() const { return content_; }
+  // Puts body in the content area in a scroll area: the dialog grows with the
+  // body up to the height of the window it belongs to and scrolls beyond it,
+  // vertically only.
+  FittingScrollArea* setScrollingContent(QWidget* body);
+  FittingScrollArea* scrollingContent() const { return scroll_; }
   // An icon before the title.
   void setTitleIcon(const QPixmap& pixmap);
   QPushButton* addButton(const QString& text, bool primary = false);
   bool isClosable() const { return closable_; }
-  // Opens the dialog window-modally without a nested event loop.
+  // Opens the dialog modally without a nested event loop.
   void openModal();
+  // Sizes the dialog to its content, within the height of its window.
+  void fitToContent();
+
+  // Closes every dialog open over `window` as if it had never been answered:
+  // no button acts. Used when the window itself is closing.
+  static void dismissAll(QWidget* window);
 
  public slots:
   void reject() override;
@@ -34,9 +53,12 @@ class APP_EXPORT ModalDialog : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  int heightLimit() const;
+
   QLabel* titleIcon_;
   QVBoxLayout* content_;
   QDialogButtonBox* buttons_;
+  FittingScrollArea* scroll_ = nullptr;
   bool closable_;
   bool closingByCode_ = false;
 

@@ -4,8 +4,10 @@
 #include "app/widgets/flow_layout.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStringListModel>
@@ -37,6 +39,21 @@ ChipStyle selectedStyle() {
   return style;
 }
 
+// The names in typed text: split at commas (a stored tags text is), trimmed,
+// blanks dropped.
+QStringList typedNames(const QString& text) {
+  QStringList names;
+  for (const QString& piece : text.split(QLatin1Char(','))) {
+    const QString name = piece.trimmed();
+    if (!name.isEmpty()) names << name;
+  }
+  return names;
+}
+
+QList<ChipWidget*> chipsIn(const QWidget* area) {
+  return area->findChildren<ChipWidget*>(Qt::FindDirectChildrenOnly);
+}
+
 }  // namespace
 
 TagSelector::TagSelector(const QStringList& availableTags, const QStringList& initialSelected,
@@ -59,6 +76,7 @@ TagSelector::TagSelector(const QStringList& availableTags, const QStringList& in
   input_ = new QLineEdit(this);
   input_->setObjectName(QStringLiteral("tagInput"));
   input_->setPlaceholderText(hintText);
+  input_->installEventFilter(this);
   row->addWidget(input_, 1);
   addButton_ = new QToolButton(this);
   addButton_->setObjectName(QStringLiteral("addTagButton"));
@@ -66,6 +84,7 @@ TagSelector::TagSelector(const QStringList& availableTags, const QStringList& in
   addButton_->setAccessibleName(QStringLiteral("Add tag"));
   addButton_->setIcon(addIcon());
   addButton_->setAutoRaise(true);
+  addButton_->installEventFilter(this);
   row->addWidget(addButton_);
   layout->addLayout(row);
 
@@ -84,15 +103,47 @@ TagSelector::TagSelector(const QStringList& availableTags, const QStringList& in
           [this](const QString& name) {
             // Queued: the completer writes the chosen text into the field
             // after this signal; the add must empty it afterwards.
-            QMetaObject::invokeMethod(this, [this, name] { _addTag(name); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, name] { _addTag(name); }, Qt::QueuedConnection);
           });
   connect(input_, &QLineEdit::textEdited, this, [this] { updateSuggestions(); });
+  // Return while the suggestions are open reaches the field past its event
+  // filter: a highlighted suggestion is the completer's to add, otherwise
+  // the typed text is added here.
   connect(input_, &QLineEdit::returnPressed, this, [this] {
-    if (completer_->popup()->isVisible()) return;
-    _addTag(input_->text());
+    if (completer_->popup()->isVisible() && completer_->popup()->currentIndex().isValid()) return;
+    addTyped();
   });
-  connect(addButton_, &QToolButton::clicked, this, [this] { _addTag(input_->text()); });
+  connect(addButton_, &QToolButton::clicked, this, [this] {
+    addTyped();
+    // Typing goes on in the field.
+    input_->setFocus(Qt::OtherFocusReason);
+  });
   rebuild();
+}
+
+bool TagSelector::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && watched == input_) {
+      // Adds the typed tag and nothing else: the event never reaches the
+      // dialog, whose default button would otherwise act.
+      addTyped();
+      return true;
+    }
+    if (enter && plain && watched == addButton_) {
+      addButton_->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TagSelector::addTyped() {
+  completer_->popup()->hide();
+  _addTag(input_->text());
 }
 
 void TagSelector::setAvailableTags(const QStringList& availableTags) {
@@ -130,9 +181,11 @@ void TagSelector::updateSuggestions() {
 }
 
 void TagSelector::_addTag(const QString& text) {
-  const QString name = text.trimmed();
-  if (name.isEmpty()) return;
-  if (!_selected.contains(name)) _selected << name;
+  const QStringList names = typedNames(text);
+  if (names.isEmpty()) return;
+  for (const QString& name : names) {
+    if (!_selected.contains(name)) _selected << name;
+  }
   input_->clear();
   completer_->popup()->hide();
   _notify();
@@ -144,21 +197,39 @@ void TagSelector::_notify() {
 }
 
 void TagSelector::select(const QString& name) {
+  const int index = static_cast<int>(unselectedTags().indexOf(name));
   if (!_selected.contains(name)) _selected << name;
-  _notify();
+  if (onChanged_) onChanged_(QStringList(_selected));
+  rebuild({FocusAfter::UnselectedChip, index});
 }
 
 void TagSelector::deselect(const QString& name) {
+  const int index = static_cast<int>(_selected.indexOf(name));
   _selected.removeAll(name);
-  _notify();
+  if (onChanged_) onChanged_(QStringList(_selected));
+  rebuild({FocusAfter::SelectedChip, index});
 }
 
-void TagSelector::rebuild() {
+void TagSelector::rebuild() { rebuild(FocusAfter{}); }
+
+void TagSelector::rebuild(FocusAfter focus) {
+  // Chips are replaced below: remember where the focus was among them.
+  QWidget* focused = QApplication::focusWidget();
+  const bool focusInside = focused && isAncestorOf(focused);
+  if (focus.where == FocusAfter::Keep && focusInside) {
+    if (auto* chip = qobject_cast<ChipWidget*>(focused)) {
+      const bool upper = chip->parentWidget() == selectedArea_;
+      focus = {upper ? FocusAfter::SelectedChip : FocusAfter::UnselectedChip,
+               static_cast<int>(chipsIn(chip->parentWidget()).indexOf(chip))};
+    }
+  }
+
   selectedLayout_->clear();
   for (const QString& name : _selected) {
     auto* chip = new ChipWidget(name, selectedStyle(), selectedArea_);
     connect(chip, &ChipWidget::deleteRequested, this, [this, name] {
-      QMetaObject::invokeMethod(this, [this, name] { deselect(name); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, name] { deselect(name); }, Qt::QueuedConnection);
     });
     selectedLayout_->addWidget(chip);
   }
@@ -170,12 +241,51 @@ void TagSelector::rebuild() {
     auto* chip = new ChipWidget(name, ChipStyle{}, unselectedArea_);
     chip->setToolTip(QStringLiteral("Add %1").arg(name));
     connect(chip, &QAbstractButton::clicked, this, [this, name] {
-      QMetaObject::invokeMethod(this, [this, name] { select(name); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, name] { select(name); }, Qt::QueuedConnection);
     });
     unselectedLayout_->addWidget(chip);
   }
   unselectedArea_->setVisible(!unselected.isEmpty());
+  orderTabs();
   updateGeometry();
+
+  // Only a focus that was ours is moved.
+  if (!focusInside || focus.where == FocusAfter::Keep) return;
+  QWidget* target = input_;
+  if (focus.where != FocusAfter::Field) {
+    const QList<ChipWidget*> chips =
+        chipsIn(focus.where == FocusAfter::SelectedChip ? selectedArea_ : unselectedArea_);
+    // The chip now in the removed one's place, else the one before it.
+    if (!chips.isEmpty()) target = chips[std::clamp(focus.index, 0, int(chips.size()) - 1)];
+  }
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+void TagSelector::orderTabs() {
+  // New chips join the end of the window's focus chain; put them where they
+  // are shown: the selected ones before the field, the others after the add
+  // button.
+  QWidget* last = addButton_;
+  for (ChipWidget* chip : chipsIn(unselectedArea_)) {
+    QWidget::setTabOrder(last, chip);
+    last = chip;
+  }
+  QWidget* before = nullptr;
+  for (QWidget* w = input_->previousInFocusChain(); w && w != input_;
+       w = w->previousInFocusChain()) {
+    if (w != this && !isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) {
+      before = w;
+      break;
+    }
+  }
+  // Nothing outside the selector takes the focus: the chain is a circle of
+  // our own widgets, and the selected chips close it.
+  QWidget* previous = before ? before : last;
+  for (ChipWidget* chip : chipsIn(selectedArea_)) {
+    QWidget::setTabOrder(previous, chip);
+    previous = chip;
+  }
 }
 
 }  // namespace tallowmere

@@ -20,6 +20,13 @@ class FlowLayout;
 // chips, a field with suggestions for typing a name, and the other known
 // names as chips that are picked with one click. Every change is reported
 // through onChanged with the whole selection, in the order added.
+//
+// Typed text is split at commas into several names, since a stored tags
+// text is. Return in the field adds what is typed and nothing else (it never
+// reaches a dialog's default button). The focus survives the chips being
+// rebuilt: it stays in the field after an add and moves to the neighbouring
+// chip after a removal. Tab goes through the selected chips, the field, the
+// add button and the other chips, in the order they are shown.
 class APP_EXPORT TagSelector : public QWidget {
   Q_OBJECT
  public:
@@ -42,8 +49,19 @@ class APP_EXPORT TagSelector : public QWidget {
   void _addTag(const QString& text);
   void _notify();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // What gets the focus once the chips are rebuilt.
+  struct FocusAfter {
+    enum Where { Keep, Field, SelectedChip, UnselectedChip } where = Keep;
+    int index = 0;  // of the chip that took the removed one's place
+  };
   void rebuild();
+  void rebuild(FocusAfter focus);
+  void orderTabs();
+  void addTyped();
   void updateSuggestions();
   void select(const QString& name);
   void deselect(const QString& name);

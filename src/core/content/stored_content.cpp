@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/content/compact_preview.h"
 #include "core/content/utf.h"
 
 namespace tallowmere::content {
@@ -116,14 +117,30 @@ void applyMediaPathFix(Json& operation) {
   }
 }
 
+namespace {
+
+std::string previewOf(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return std::string(trimWhiteSpace(text));
+}
+
+}  // namespace
+
 std::string plainTextFromContent(std::string_view content) {
+  // What the editor writes is read straight from the text; a journal of
+  // thousands of entries is previewed on every reload.
+  if (std::optional<std::string> text = compactPlainText(content)) {
+    return previewOf(std::move(*text));
+  }
+  return plainTextThroughDocument(content);
+}
+
+std::string plainTextThroughDocument(std::string_view content) {
   try {
     Json value = readJson(content);
     if (!value.is_array()) return std::string(content);
     if (value.empty()) return std::string();
-    std::string text = Document::fromJson(std::move(value)).plainText();
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return std::string(trimWhiteSpace(text));
+    return previewOf(Document::fromJson(std::move(value)).plainText());
   } catch (const std::exception&) {
     // Whatever cannot be read is shown as stored.
     return std::string(content);

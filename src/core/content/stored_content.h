@@ -42,5 +42,8 @@ void applyMediaPathFix(Json& operation);
 // that is not a readable list of operations is returned as it is. Never throws
 // on content.
 std::string plainTextFromContent(std::string_view content);
+// The same preview, always through the document model (the editor's compact
+// form is otherwise read by a shortcut that gives the same text).
+std::string plainTextThroughDocument(std::string_view content);
 
 }  // namespace tallowmere::content

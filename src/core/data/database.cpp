@@ -26,6 +26,10 @@ void configure(Database& db) {
   db.exec("PRAGMA synchronous=NORMAL");
   db.exec(("PRAGMA wal_autocheckpoint=" + std::to_string(Database::kCheckpointPages)).c_str());
   db.exec(("PRAGMA journal_size_limit=" + std::to_string(Database::kLogSizeLimit)).c_str());
+  // Sorts larger than the page cache (a journal's entries by date: megabytes
+  // of rows) stay in memory instead of spilling to temporary files, which
+  // took most of a large journal's load time.
+  db.exec("PRAGMA temp_store=MEMORY");
 }
 
 }  // namespace

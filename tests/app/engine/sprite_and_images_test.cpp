@@ -153,6 +153,45 @@ TEST(ImageCache, AnswersLaterWithTheImageOrANullImage) {
   EXPECT_EQ(late->size(), QSize(30, 10));
 }
 
+// High-density screens: the least detailed drawing that is detailed enough,
+// cut into frames by its device pixel ratio.
+TEST(ImageCache, ReadsTheDrawingDetailedEnoughForTheScreen) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(colourStrip(3).save(dir.filePath(QStringLiteral("strip.png"))));
+  ASSERT_TRUE(colourStrip(3).scaled(60, 20).save(dir.filePath(QStringLiteral("strip@2x.png"))));
+  ASSERT_TRUE(colourStrip(3).scaled(120, 40).save(dir.filePath(QStringLiteral("strip@4x.png"))));
+  ASSERT_TRUE(colourStrip(3).save(dir.filePath(QStringLiteral("plain.png"))));
+  struct Case {
+    qreal detail;
+    const char* path;
+    QSize size;
+    qreal ratio;
+  };
+  const Case cases[] = {
+      {1, "strip.png", QSize(30, 10), 1},  {1.5, "strip.png", QSize(60, 20), 2},
+      {2, "strip.png", QSize(60, 20), 2},  {3, "strip.png", QSize(120, 40), 4},
+      {8, "strip.png", QSize(120, 40), 4}, {4, "plain.png", QSize(30, 10), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    ImageCache cache(dir.path() + QStringLiteral("/"));
+    cache.setDetailWanted(c.detail);
+    std::optional<QImage> answer;
+    cache.load(QString::fromLatin1(c.path), [&answer](const QImage& image) { answer = image; });
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->size(), c.size);
+    EXPECT_EQ(answer->devicePixelRatio(), c.ratio);
+    EXPECT_EQ(cache.cached(QString::fromLatin1(c.path)).size(), c.size);
+    auto animation = SpriteAnimation::fromStrip(*answer, 3, 0.12, QSizeF(10, 10));
+    ASSERT_TRUE(animation);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(animation->frame(i).size(), QSize(c.size.width() / 3, c.size.height())) << i;
+      EXPECT_EQ(animation->frame(i).pixelColor(animation->frame(i).rect().center()), frameColour(i))
+          << i;
+    }
+  }
+}
+
 TEST(ImageCache, ARelativePrefixReadsTheProgramsResources) {
   ImageCache cache;
   EXPECT_EQ(cache.prefix(), QStringLiteral("assets/images/"));

@@ -155,6 +155,10 @@ TEST(GamePanelTest, TalentsSectionFollowsTheModel) {
   EXPECT_TRUE(box->isHidden());
   EXPECT_FALSE(view->isHidden());
   EXPECT_EQ(view->text(), QStringLiteral("View Talents (3)"));
+  // As tall as the other full-width buttons of the panel.
+  QTest::qWait(1);
+  EXPECT_EQ(view->height(), p.panel->findChild<QPushButton*>(QStringLiteral("talentsButton"))->height());
+  EXPECT_GE(view->height(), 36);
 }
 
 TEST(GamePanelTest, ComingSoonDialogs) {
@@ -167,7 +171,10 @@ TEST(GamePanelTest, ComingSoonDialogs) {
   } cases[] = {{"levelsButton", "levelsDialog", "Current Level: 4"},
                {"gearSlotsButton", "gearSlotsDialog", "Coming Soon!"}};
   for (const Case& c : cases) {
-    p.panel->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+    // Enter presses a focused button of the panel, as Space does.
+    auto* button = p.panel->findChild<QPushButton*>(QString::fromLatin1(c.button));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
     auto* dialog = findDialog<ModalDialog>(QString::fromLatin1(c.dialog));
     ASSERT_NE(dialog, nullptr) << c.dialog;
     EXPECT_TRUE(dialog->isClosable());

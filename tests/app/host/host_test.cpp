@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "program_run.h"
 #include "register_generated_plugins.h"
 #include "single_instance.h"
 
@@ -42,54 +43,6 @@ TEST(HostTest, InstallingTheViewKeepsTheFrameAndRegistersPluginsInOrder) {
   EXPECT_EQ(window.windowTitle(), QStringLiteral("TallowMere"));
   EXPECT_EQ(window.geometry().size(), before.size());
 }
-
-// Starts the real program with a scratch home (or a home shared with another
-// run) and ends it with a signal.
-class ProgramRun {
- public:
-  explicit ProgramRun(const QString& home = QString())
-      : home_(home.isEmpty() ? own_.path() : home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home_);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home_ + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_ + QStringLiteral("/config"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  }
-  QString home() const { return home_; }
-  // The data folder the program uses under this home.
-  QString dataFolder() const { return home_ + QStringLiteral("/data/TallowMere/TallowMere"); }
-  QString databasePath() const { return dataFolder() + QStringLiteral("/databases/Tallowmere.db"); }
-  bool start() {
-    process_.start(QStringLiteral(TALLOWMERE_BINARY), {});
-    return process_.waitForStarted(10000);
-  }
-  bool endWith(int signal) {
-    ::kill(static_cast<pid_t>(process_.processId()), signal);
-    return process_.waitForFinished(20000);
-  }
-  // Spins the event loop meanwhile, so this process can answer the program.
-  bool finishes(int timeoutMs) {
-    return waitUntil([this] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
-  }
-  bool catches(int signal) const {
-    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
-    if (!status.open(QIODevice::ReadOnly)) return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (line.startsWith("SigCgt:")) {
-        return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
-      }
-    }
-    return false;
-  }
-  QProcess& process() { return process_; }
-
- private:
-  QTemporaryDir own_;
-  QString home_;
-  QProcess process_;
-};
 
 TEST(HostTest, QuitSignalsEndTheProgramLikeClosingItsWindow) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {

@@ -117,4 +117,74 @@ TEST(TagSelectorTest, SuggestionsMatchAnywhereIgnoringCaseAndSkipSelected) {
   EXPECT_EQ(h.selector->suggestions(), S({"Trail"}));
 }
 
+// Typed text is split at commas, as the stored text will be: what is shown
+// is what is kept.
+TEST(TagSelectorTest, TypedCommasMakeSeveralTags) {
+  Harness h({}, S({"b"}));
+  h.type(QStringLiteral("a, b ,, c d,"));
+  QTest::keyClick(h.selector->inputField(), Qt::Key_Return);
+  ASSERT_EQ(h.reports.size(), 1);
+  EXPECT_EQ(h.reports.last(), S({"b", "a", "c d"}));
+  EXPECT_EQ(h.chipTexts(h.selector->selectedChips()), S({"b", "a", "c d"}));
+  // Only commas and blanks: nothing to add.
+  h.type(QStringLiteral(" , ,"));
+  QTest::keyClick(h.selector->inputField(), Qt::Key_Return);
+  EXPECT_EQ(h.reports.size(), 1);
+}
+
+// The focus survives the chips being rebuilt, and Tab goes through them in
+// the order they are shown.
+TEST(TagSelectorTest, KeyboardFocusFollowsTheChips) {
+  Harness h(S({"u1", "u2"}), S({"a", "b", "c"}));
+  QWidget* field = h.selector->inputField();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.selector.get()));
+  auto chip = [&](QWidget* area, const char* name) -> QAbstractButton* {
+    for (auto* c : area->findChildren<QAbstractButton*>()) {
+      if (c->text() == QLatin1String(name)) return c;
+    }
+    return nullptr;
+  };
+  auto focusName = [] {
+    QWidget* w = QApplication::focusWidget();
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    return button ? button->text() : (w ? w->objectName() : QStringLiteral("none"));
+  };
+  // Tab order: selected chips, field, add button, the other chips.
+  chip(h.selector->selectedChips(), "a")->setFocus(Qt::TabFocusReason);
+  QStringList order{focusName()};
+  for (int i = 0; i < 6; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order << focusName();
+  }
+  EXPECT_EQ(order, S({"a", "b", "c", "tagInput", "", "u1", "u2"}));
+  EXPECT_EQ(h.selector->addButton()->toolTip(), QStringLiteral("Add tag"));
+
+  // A removed chip hands the focus to its neighbour, the last one to the
+  // field. Each of Delete, Backspace, Enter and Space removes.
+  const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Space};
+  const char* next[] = {"c", "a", "tagInput"};
+  chip(h.selector->selectedChips(), "b")->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), keys[i]);
+    ASSERT_TRUE(waitUntil([&] { return focusName() == QLatin1String(next[i]); }))
+        << next[i] << " got " << focusName().toStdString();
+  }
+  EXPECT_TRUE(h.selector->selected().isEmpty());
+  EXPECT_TRUE(chip(h.selector->unselectedChips(), "u1")->toolTip().contains(QStringLiteral("u1")));
+
+  // After an add the focus stays in the field, also after the add button.
+  h.type(QStringLiteral("x"));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  h.selector->addButton()->setFocus(Qt::TabFocusReason);
+  h.selector->inputField()->setText(QStringLiteral("y"));
+  QTest::keyClick(h.selector->addButton(), Qt::Key_Space);
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  QTest::keyClicks(field, QStringLiteral("z"));
+  EXPECT_EQ(h.selector->inputField()->text(), QStringLiteral("z"));
+  EXPECT_EQ(h.selector->selected(), S({"x", "y"}));
+  auto* removable = chip(h.selector->selectedChips(), "x");
+  EXPECT_TRUE(removable->toolTip().contains(QStringLiteral("Delete, Backspace, Enter or Space")));
+}
+
 }  // namespace

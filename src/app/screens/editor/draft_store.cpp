@@ -1,6 +1,7 @@
 #include "app/screens/editor/draft_store.h"
 
 #include "app/async.h"
+#include "app/platform/app_folders.h"
 #include "app/screens/editor/media_files.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -34,8 +34,7 @@ QString pathOf(const QString& key) {
 }  // namespace
 
 QString DraftStore::folder() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-         QStringLiteral("/drafts");
+  return AppFolders::dataFolder() + QStringLiteral("/drafts");
 }
 
 bool DraftStore::isValidKey(const QString& key) {

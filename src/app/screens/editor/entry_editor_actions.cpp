@@ -11,6 +11,7 @@
 #include "app/screens/editor/insert_media_dialog.h"
 #include "app/screens/editor/link_dialog.h"
 #include "app/screens/editor/media_files.h"
+#include "app/widgets/modal_barrier.h"
 #include "app/widgets/modal_dialog.h"
 #include "core/content/stored_content.h"
 #include "core/diagnostics.h"
@@ -345,7 +346,7 @@ void EntryEditorScreen::openColorDialog(const QString& key) {
     _editorController->format(attribute, colorText(color).toStdString());
     if (view_) view_->setFocus();
   });
-  dialog->open();
+  ModalBarrier::show(dialog);
 }
 
 // ---- keyboard ----

@@ -1,12 +1,11 @@
 #include "app/screens/home/create_journal_dialog.h"
 
+#include "app/widgets/fitting_scroll_area.h"
 #include "app/widgets/tag_selector.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tallowmere {
@@ -14,10 +13,7 @@ namespace tallowmere {
 CreateJournalDialog::CreateJournalDialog(QWidget* parent, const QStringList& knownTags)
     : ModalDialog(parent, QStringLiteral("Create New Journal"), false) {
   setObjectName(QStringLiteral("createDialog"));
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* body = new QWidget(scroll);
+  auto* body = new QWidget(this);
   auto* bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(0, 0, 0, 0);
   bodyLayout->addWidget(new QLabel(QStringLiteral("What topic are you working on?"), body));
@@ -33,9 +29,9 @@ CreateJournalDialog::CreateJournalDialog(QWidget* parent, const QStringList& kno
       QStringLiteral("Add a tag"), body);
   bodyLayout->addWidget(selector);
   bodyLayout->addStretch(1);
-  scroll->setWidget(body);
-  scroll->setMinimumSize(460, 280);
-  content()->addWidget(scroll);
+  body->setMinimumWidth(460);
+  // Grows with the tags up to the window's height, then scrolls.
+  setScrollingContent(body);
 
   auto* cancel = addButton(QStringLiteral("Cancel"));
   create_ = addButton(QStringLiteral("Create"), true);

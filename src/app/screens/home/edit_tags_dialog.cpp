@@ -1,5 +1,6 @@
 #include "app/screens/home/edit_tags_dialog.h"
 
+#include "app/widgets/fitting_scroll_area.h"
 #include "app/widgets/tag_selector.h"
 
 #include <QPushButton>
@@ -17,8 +18,9 @@ EditTagsDialog::EditTagsDialog(QWidget* parent, const QStringList& initialTags,
       [this](const QStringList& names) { tagsText_ = names.join(QStringLiteral(", ")); },
       QStringLiteral("Add a tag"), this);
   selector_->setMinimumWidth(420);
-  content()->addWidget(selector_);
-  content()->addStretch(1);
+  // Grows with the tags (also when the known ones arrive) up to the window's
+  // height, then scrolls.
+  setScrollingContent(selector_);
   auto* cancel = addButton(QStringLiteral("Cancel"));
   save_ = addButton(QStringLiteral("Save"), true);
   save_->setObjectName(QStringLiteral("saveButton"));

@@ -1,65 +1,57 @@
 #include "app/screens/home/home_screen.h"
 
 #include "app/async.h"
+#include "app/data/backup_service.h"
 #include "app/data/database_helper.h"
+#include "app/export/journal_document_exports.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
-#include "app/screens/home/create_journal_dialog.h"
-#include "app/screens/home/edit_tags_dialog.h"
+#include "app/screens/backups/backups_dialog.h"
+#include "app/screens/backups/home_menu_button.h"
+#include "app/screens/home/home_layout.h"
 #include "app/screens/home/journal_exchange_actions.h"
 #include "app/screens/home/journal_item_delegate.h"
 #include "app/screens/home/journal_list_model.h"
 #include "app/screens/home/journal_list_view.h"
-#include "app/screens/home/rename_journal_dialog.h"
 #include "app/screens/journal/journal_detail_screen.h"
 #include "app/screens/record_values.h"
 #include "app/screens/search/search_box.h"
 #include "app/screens/search/search_result_opener.h"
 #include "app/widgets/busy_indicator.h"
-#include "app/widgets/confirm_delete_dialog.h"
 #include "app/widgets/drawn_icons.h"
+#include "app/widgets/enter_presses.h"
 #include "app/widgets/icons.h"
-#include "app/widgets/options_menu.h"
-#include "app/widgets/tag_selector.h"
-#include "core/data/journal_store.h"
-#include "core/data/tags_text.h"
-#include "core/data/time_text.h"
 #include "core/diagnostics.h"
 #include "core/idle_game/game_state.h"
+#include "core/idle_game/save_format.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tallowmere {
 
-namespace {
-
-QStringList toQStringList(const std::vector<std::string>& names) {
-  QStringList out;
-  out.reserve(static_cast<qsizetype>(names.size()));
-  for (const std::string& name : names) out << QString::fromStdString(name);
-  return out;
-}
-
-}  // namespace
-
 HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("homeScreen"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(buildLeftColumn());
-  layout->addWidget(divider(Qt::Vertical, this));
-  layout->addWidget(buildRightArea(), 1);
+  // Side by side, or in tabs on narrow windows.
+  layout->addWidget(new HomeLayout(buildLeftColumn(), buildRightArea(), this));
+  // The store says at its first open whether it can write at all.
+  StoreStatus& status = DatabaseHelper::instance().status();
+  connect(&status, &StoreStatus::readOnlyReasonChanged, this, &HomeScreen::showReadOnlyReason);
+  showReadOnlyReason(status.readOnlyReason());
   exchange_ = new JournalExchangeActions(this);
-  connect(exchange_, &JournalExchangeActions::imported, this, [this] { _refreshData(); });
+  connect(exchange_, &JournalExchangeActions::imported, this, [this] {
+    BackupService::instance().backupNow();
+    _refreshData();
+  });
+  documentExports_ = new exporting::JournalDocumentExports(this);
   _loadGameState();
   _refreshData();
 }
@@ -75,6 +67,11 @@ HomeScreen::~HomeScreen() {
 }
 
 void HomeScreen::showMessage(const QString& text) { MyApp::showMessage(this, text); }
+
+void HomeScreen::showReadOnlyReason(const QString& reason) {
+  readOnlyBanner_->setText(reason);
+  readOnlyBanner_->setVisible(!reason.isEmpty());
+}
 
 void HomeScreen::_openJournal(const data::Record& journal) {
   // Journals open only once the one game model exists.
@@ -102,24 +99,18 @@ void HomeScreen::_loadGameState() {
   whenDone(this, DatabaseHelper::instance().getIdleGameState(),
            [this](const Outcome<std::optional<data::Record>>& outcome) {
              if (!outcome.ok()) {
-               // No model: the game area keeps its indicator for this run.
+               // No model for this run: the game area says why, the journal
+               // list and its actions work on.
                logDiagnostic("Error loading game: ", outcome.error.toStdString());
+               showGameLoadError(outcome.error);
                return;
              }
              const std::optional<data::Record>& row = *outcome.value;
              std::unique_ptr<IdleGameState> model;
              if (row && row->contains("game_state") && (*row)["game_state"].is_string()) {
-               // An unreadable save silently starts a new game; the next save
-               // replaces it.
-               const auto json =
-                   nlohmann::json::parse((*row)["game_state"].get<std::string>(), nullptr, false);
-               if (json.is_object()) {
-                 try {
-                   model = IdleGameState::fromJson(json);
-                 } catch (const std::exception&) {
-                   model.reset();
-                 }
-               }
+               // An unreadable save (too long, not JSON, not a game) silently
+               // starts a new game; the next save replaces it.
+               model = loadSavedGame((*row)["game_state"].get<std::string>());
              }
              if (!model) model = std::make_unique<IdleGameState>();
              _gameState = std::move(model);
@@ -131,6 +122,21 @@ void HomeScreen::_loadGameState() {
              gameArea_->addWidget(gamePanel_);
              emit gameLoaded();
            });
+}
+
+void HomeScreen::showGameLoadError(const QString& error) {
+  delete gameBusy_;
+  gameBusy_ = nullptr;
+  gameError_ = new QLabel(QStringLiteral("The game could not be loaded: ") + error,
+                          gameArea_->parentWidget());
+  gameError_->setObjectName(QStringLiteral("gameLoadError"));
+  gameError_->setTextFormat(Qt::PlainText);
+  gameError_->setWordWrap(true);
+  gameError_->setAlignment(Qt::AlignCenter);
+  gameError_->setMargin(24);
+  gameError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  gameError_->setStyleSheet(QStringLiteral("color: #FFCDD2;"));
+  gameArea_->addWidget(gameError_, 1);
 }
 
 void HomeScreen::_saveGameState() {
@@ -151,7 +157,9 @@ QWidget* HomeScreen::buildLeftColumn() {
   auto* logo = new QLabel(column);
   logo->setObjectName(QStringLiteral("logo"));
   logo->setAlignment(Qt::AlignCenter);
-  const QPixmap pixmap(QStringLiteral(":/assets/images/tallowmere-logo.png"));
+  // Through QIcon, which reads the @2x drawing on high-density screens.
+  const QPixmap pixmap = QIcon(QStringLiteral(":/assets/images/tallowmere-logo.png"))
+                             .pixmap(QSize(460, 120), column->devicePixelRatioF());
   if (!pixmap.isNull()) {
     logo->setPixmap(pixmap);
   } else {
@@ -189,6 +197,9 @@ QWidget* HomeScreen::buildRightArea() {
   titleFont.setPointSize(24);
   titleFont.setBold(true);
   title->setFont(titleFont);
+  // The header's buttons keep their room; at the narrowest side-by-side
+  // widths the title gives way instead of widening the window.
+  title->setMinimumWidth(1);
   headerLayout->addWidget(title);
   headerLayout->addStretch(1);
   struct HeaderAction {
@@ -209,10 +220,12 @@ QWidget* HomeScreen::buildRightArea() {
     button->setIcon(icons::icon(action.icon, Qt::white));
     button->setIconSize(QSize(26, 26));
     button->setAutoRaise(true);
+    EnterPresses::install(button);
     auto run = action.run;
     connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
     headerLayout->addWidget(button);
   }
+  headerLayout->addWidget(new HomeMenuButton(header, [this] { _showBackupsDialog(); }));
   addButton_ = new QToolButton(header);
   addButton_->setObjectName(QStringLiteral("addJournalButton"));
   addButton_->setToolTip(QStringLiteral("Add Journal"));
@@ -221,6 +234,7 @@ QWidget* HomeScreen::buildRightArea() {
   addButton_->setIconSize(QSize(32, 32));
   addButton_->setAutoRaise(true);
   addButton_->setShortcut(QKeySequence::New);
+  EnterPresses::install(addButton_);
   connect(addButton_, &QToolButton::clicked, this, [this] { _showAddJournalDialog(); });
   headerLayout->addWidget(addButton_);
   // Made after the buttons, so that it comes after them in the focus chain.
@@ -232,6 +246,18 @@ QWidget* HomeScreen::buildRightArea() {
   headerLayout->insertWidget(headerLayout->indexOf(title) + 2, searchBox);  // after the stretch
   layout->addWidget(header);
   layout->addWidget(divider(Qt::Horizontal, area));
+
+  // Shown while the database cannot be written; the list stays readable.
+  readOnlyBanner_ = new QLabel(area);
+  readOnlyBanner_->setObjectName(QStringLiteral("readOnlyBanner"));
+  readOnlyBanner_->setTextFormat(Qt::PlainText);
+  readOnlyBanner_->setWordWrap(true);
+  readOnlyBanner_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  readOnlyBanner_->setStyleSheet(
+      QStringLiteral("#readOnlyBanner { background: #4E1F1F; color: #FFCDD2; padding: 8px 16px; "
+                     "font-weight: bold; }"));
+  readOnlyBanner_->hide();
+  layout->addWidget(readOnlyBanner_);
 
   listArea_ = new QStackedWidget(area);
   auto* busyPage = new QWidget(listArea_);
@@ -272,8 +298,8 @@ QWidget* HomeScreen::buildRightArea() {
   list_->setSpacing(0);
   list_->setStyleSheet(QStringLiteral("QListView { background: transparent; padding-top: 6px; }"));
   connect(list_, &JournalListView::optionsRequested, this,
-          [this](const QModelIndex& index, const QPoint& at) {
-            _showJournalOptions(model_->journal(index.row()), at);
+          [this](const QModelIndex& index, const QRect& anchor, bool fromKeyboard) {
+            _showJournalOptions(model_->journal(index.row()), anchor, fromKeyboard);
           });
   connect(list_, &JournalListView::openRequested, this,
           [this](const QModelIndex& index) { _openJournal(model_->journal(index.row())); });
@@ -343,146 +369,38 @@ void HomeScreen::showError(const QString& message) {
   listArea_->setCurrentIndex(1);
 }
 
-void HomeScreen::_showJournalOptions(const data::Record& journal, const QPoint& globalPos) {
-  auto* menu = new OptionsMenu(this);
-  menu->setObjectName(QStringLiteral("journalOptions"));
-  menu->addRow(QStringLiteral("Export Topic"), [this, journal] { _exportSingleJournal(journal); });
-  menu->addRow(QStringLiteral("Rename Topic"),
-               [this, journal] { _showRenameJournalDialog(journal); });
-  menu->addRow(QStringLiteral("Edit Tags"), [this, journal] { _showEditTagsDialog(journal); });
-  menu->addDestructiveRow(QStringLiteral("Delete Topic"),
-                          [this, journal] { _confirmDeleteJournal(journal); });
-  menu->popup(globalPos);
-}
-
-void HomeScreen::_showRenameJournalDialog(const data::Record& journal) {
-  const QString current = recordText(journal, "game_title");
-  const qint64 id = recordId(journal);
-  auto* dialog = new RenameJournalDialog(this, current);
-  QPointer<RenameJournalDialog> guard(dialog);
-  connect(dialog, &RenameJournalDialog::saveRequested, this,
-          [this, guard, current, id](const QString& title) {
-            if (title.isEmpty() || title == current) {
-              closeDialog(guard);
-              return;
-            }
-            guard->saveButton()->setEnabled(false);
-            auto future = DatabaseHelper::instance().run(
-                [id, title = title.toStdString()](data::Database& db) {
-                  return data::renameJournal(db, id, title);
-                });
-            whenDone(this, future, [this, guard](const Outcome<int64_t>& outcome) {
-              if (!outcome.ok()) {
-                logDiagnostic("Error renaming topic: ", outcome.error.toStdString());
-                if (guard) guard->saveButton()->setEnabled(true);
-                return;
-              }
-              if (guard) closeDialog(guard);
-              _refreshData();
-            });
-          });
-  dialog->openModal();
-  dialog->titleField()->selectAll();
-  dialog->titleField()->setFocus();
-}
-
-void HomeScreen::_confirmDeleteJournal(const data::Record& journal) {
-  const qint64 id = recordId(journal);
-  auto* dialog = new ConfirmDeleteDialog(
-      this, QStringLiteral("Delete Topic?"),
-      deleteQuestion(recordText(journal, "game_title"),
-                     QStringLiteral("? This action cannot be undone and will delete all entries "
-                                    "and tasks associated with this topic.")));
-  dialog->setObjectName(QStringLiteral("deleteDialog"));
-  connect(dialog, &ConfirmDeleteDialog::confirmed, this, [this, id] {
-    whenDone(this, DatabaseHelper::instance().deleteJournal(id),
-             [this](const Outcome<qint64>& outcome) {
-               if (!outcome.ok()) {
-                 logDiagnostic("Error deleting topic: ", outcome.error.toStdString());
-                 return;
-               }
-               _refreshData();
-             });
-  });
+void HomeScreen::_showBackupsDialog() {
+  auto* dialog = new BackupsDialog(this);
+  connect(dialog, &BackupsDialog::restoreStarting, this, &HomeScreen::suspendGameSaves);
+  connect(dialog, &BackupsDialog::restoreFinished, this, &HomeScreen::reloadAfterRestore);
   dialog->openModal();
 }
 
-void HomeScreen::_showAddJournalDialog() {
-  // The known tag names come first; the dialog opens only when they arrive.
-  whenDone(this, DatabaseHelper::instance().getAllTags(),
-           [this](const Outcome<std::vector<std::string>>& outcome) {
-             if (!outcome.ok()) {
-               logDiagnostic("Error loading tags: ", outcome.error.toStdString());
-               return;
-             }
-             openAddJournalDialog(toQStringList(*outcome.value));
-           });
+void HomeScreen::suspendGameSaves() {
+  // Saves already issued run before the restore; none may follow it.
+  if (_gameState) _gameState->removeListener(saveListener_);
 }
 
-void HomeScreen::openAddJournalDialog(const QStringList& knownTags) {
-  auto* dialog = new CreateJournalDialog(this, knownTags);
-  QPointer<CreateJournalDialog> guard(dialog);
-  connect(dialog, &CreateJournalDialog::createRequested, this, [this, guard] {
-    data::Record journal = data::Record::object();
-    journal["game_title"] = guard->titleField()->text().toStdString();
-    journal["created_at"] = data::creationTimeText();
-    journal["tags"] = guard->tagsText().toStdString();
-    guard->createButton()->setEnabled(false);
-    whenDone(this, DatabaseHelper::instance().insertJournal(journal),
-             [this, guard](const Outcome<qint64>& outcome) {
-               if (!outcome.ok()) {
-                 logDiagnostic("Error creating journal: ", outcome.error.toStdString());
-                 if (guard) guard->createButton()->setEnabled(true);
-                 return;
-               }
-               if (guard) closeDialog(guard);
-               _refreshData();
-             });
-  });
-  dialog->openModal();
-  dialog->titleField()->setFocus();
-}
-
-void HomeScreen::_showEditTagsDialog(const data::Record& journal) {
-  const qint64 id = recordId(journal);
-  const QString stored = recordText(journal, "tags");
-  QStringList initial;
-  for (const std::string& name : data::splitTags(stored.toStdString())) {
-    initial << QString::fromStdString(name);
+void HomeScreen::reloadAfterRestore(bool restored) {
+  if (!_gameState) {
+    if (restored) _refreshData();
+    return;
   }
-  auto* dialog = new EditTagsDialog(this, initial, stored);
-  QPointer<EditTagsDialog> guard(dialog);
-  whenDone(dialog, DatabaseHelper::instance().getAllTags(),
-           [guard](const Outcome<std::vector<std::string>>& outcome) {
-             if (!outcome.ok()) {
-               logDiagnostic("Error loading tags: ", outcome.error.toStdString());
-               return;
-             }
-             guard->selector()->setAvailableTags(toQStringList(*outcome.value));
-           });
-  connect(dialog, &EditTagsDialog::saveRequested, this, [this, guard, stored, id] {
-    const QString text = guard->tagsText();
-    if (text == stored) {
-      closeDialog(guard);
-      return;
-    }
-    guard->saveButton()->setEnabled(false);
-    auto future =
-        DatabaseHelper::instance().run([id, tags = text.toStdString()](data::Database& db) {
-          return data::updateJournalTags(db, id, tags);
-        });
-    whenDone(this, future, [this, guard](const Outcome<int64_t>& outcome) {
-      if (!outcome.ok()) {
-        logDiagnostic("Error updating tags: ", outcome.error.toStdString());
-        if (guard) guard->saveButton()->setEnabled(true);
-        return;
-      }
-      if (guard) closeDialog(guard);
-      _refreshData();
-    });
-  });
-  dialog->openModal();
-  dialog->selector()->inputField()->setFocus();
+  if (!restored) {
+    // The database is as it was: the game goes on saving from where it is.
+    saveListener_ = _gameState->addListener([this] { _saveGameState(); });
+    _saveGameState();
+    return;
+  }
+  // The restored game replaces the one shown: its panel goes first.
+  delete gamePanel_;
+  gamePanel_ = nullptr;
+  _gameState.reset();
+  _gameLoaded = false;
+  gameBusy_ = new BusyIndicator(gameArea_->parentWidget());
+  gameArea_->addWidget(gameBusy_, 0, Qt::AlignCenter);
+  _loadGameState();
+  _refreshData();
 }
 
 }  // namespace tallowmere

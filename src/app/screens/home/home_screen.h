@@ -25,6 +25,9 @@ class JournalExchangeActions;
 class JournalItemDelegate;
 class JournalListModel;
 class JournalListView;
+namespace exporting {
+class JournalDocumentExports;
+}
 
 // The root screen: the logo and the game area on the left, the journal list
 // on the right with the journal actions.
@@ -49,6 +52,8 @@ class APP_EXPORT HomeScreen : public QWidget {
   // reloads when the page closes.
   void _openJournal(const data::Record& journal);
   void _showJournalOptions(const data::Record& journal, const QPoint& globalPos);
+  // anchor: the "more" button's global rect, or a clicked point's 1 x 1 rect.
+  void _showJournalOptions(const data::Record& journal, const QRect& anchor, bool fromKeyboard);
   void _showRenameJournalDialog(const data::Record& journal);
   void _confirmDeleteJournal(const data::Record& journal);
   void _showAddJournalDialog();
@@ -58,6 +63,11 @@ class APP_EXPORT HomeScreen : public QWidget {
   void _loadGameState();
   void _saveGameState();
   void _showEditTagsDialog(const data::Record& journal);
+  void _showBackupsDialog();
+  // Restoring a backup: the game stops saving while the database is
+  // replaced; afterwards the journals and the game are read again.
+  void suspendGameSaves();
+  void reloadAfterRestore(bool restored);
 
  signals:
   // Emitted after every completed journal-list load (tests wait on it).
@@ -72,6 +82,10 @@ class APP_EXPORT HomeScreen : public QWidget {
   void showError(const QString& message);
   void openAddJournalDialog(const QStringList& knownTags);
   void showMessage(const QString& text);
+  // A store failure: the console line and the same words in the message bar.
+  void reportFailure(const char* prefix, const QString& error);
+  void showReadOnlyReason(const QString& reason);
+  void showGameLoadError(const QString& error);
 
   QFuture<data::Records> _journalsFuture;
   std::unique_ptr<IdleGameState> _gameState;
@@ -79,6 +93,8 @@ class APP_EXPORT HomeScreen : public QWidget {
   ListenerToken saveListener_ = 0;
   IdleGameWidget* gamePanel_ = nullptr;
   BusyIndicator* gameBusy_ = nullptr;
+  QLabel* gameError_ = nullptr;
+  QLabel* readOnlyBanner_ = nullptr;
   quint64 loadSerial_ = 0;
 
   QVBoxLayout* gameArea_ = nullptr;
@@ -91,6 +107,7 @@ class APP_EXPORT HomeScreen : public QWidget {
   JournalItemDelegate* delegate_ = nullptr;
   QToolButton* addButton_ = nullptr;
   JournalExchangeActions* exchange_ = nullptr;
+  exporting::JournalDocumentExports* documentExports_ = nullptr;
   // The journal to put the focus on after the next load (the one just closed).
   qint64 focusJournalId_ = 0;
 };

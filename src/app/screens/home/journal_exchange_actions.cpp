@@ -32,12 +32,17 @@ JournalExchangeActions::JournalExchangeActions(QWidget* screen)
 
 void JournalExchangeActions::showMessage(const QString& text) { MyApp::showMessage(screen_, text); }
 
+QString JournalExchangeActions::failure(const char* prefix, const QString& error) {
+  logDiagnostic(prefix, error.toStdString());
+  return QString::fromUtf8(prefix) + error;
+}
+
 void JournalExchangeActions::exportSingleJournal(const data::Record& journal) {
   auto future = DatabaseHelper::instance().run(
       [journal](data::Database& db) { return data::exportJournal(db, journal); });
   whenDone(this, future, [this, journal](const Outcome<std::string>& outcome) {
     if (!outcome.ok()) {
-      showMessage(QStringLiteral("Export failed: ") + outcome.error);
+      showMessage(failure("Export failed: ", outcome.error));
       return;
     }
     auto it = journal.find("game_title");
@@ -55,11 +60,11 @@ void JournalExchangeActions::exportSingleJournal(const data::Record& journal) {
                  return;
                }
                const QString path = **chosen.value;
-               whenDone(
-                   this, writeFileText(path, text), [this, path](const Outcome<void>& written) {
-                     showMessage(written.ok() ? QStringLiteral("Exported to ") + path
-                                              : QStringLiteral("Export failed: ") + written.error);
-                   });
+               whenDone(this, writeFileText(path, text),
+                        [this, path](const Outcome<void>& written) {
+                          showMessage(written.ok() ? QStringLiteral("Exported to ") + path
+                                                   : failure("Export failed: ", written.error));
+                        });
              });
   });
 }
@@ -68,7 +73,7 @@ void JournalExchangeActions::exportJournalsByTagDialog() {
   whenDone(this, DatabaseHelper::instance().getAllTags(),
            [this](const Outcome<std::vector<std::string>>& outcome) {
              if (!outcome.ok()) {
-               logDiagnostic("Error loading tags: ", outcome.error.toStdString());
+               showMessage(failure("Error loading tags: ", outcome.error));
                return;
              }
              openExportByTagDialog(toQStringList(*outcome.value));
@@ -87,7 +92,7 @@ void JournalExchangeActions::openExportByTagDialog(const QStringList& tags) {
     whenDone(this, DatabaseHelper::instance().exportJournalsByTag(tag.toStdString()),
              [this, tag, finish](const Outcome<std::string>& outcome) {
                if (!outcome.ok()) {
-                 finish(QStringLiteral("Export failed: ") + outcome.error);
+                 finish(failure("Export failed: ", outcome.error));
                  return;
                }
                if (outcome.value->empty()) {
@@ -106,10 +111,10 @@ void JournalExchangeActions::openExportByTagDialog(const QStringList& tags) {
                           }
                           const QString path = **chosen.value;
                           whenDone(this, writeFileText(path, text),
-                                   [path, finish](const Outcome<void>& written) {
-                                     finish(written.ok() ? QStringLiteral("Exported to ") + path
-                                                         : QStringLiteral("Export failed: ") +
-                                                               written.error);
+                                   [this, path, finish](const Outcome<void>& written) {
+                                     finish(written.ok()
+                                                ? QStringLiteral("Exported to ") + path
+                                                : failure("Export failed: ", written.error));
                                    });
                         });
              });
@@ -128,13 +133,13 @@ void JournalExchangeActions::importJournalsDialog() {
              const QString path = **chosen.value;
              whenDone(this, readFileText(path), [this, path](const Outcome<std::string>& read) {
                if (!read.ok()) {
-                 showMessage(QStringLiteral("Import failed: ") + read.error);
+                 showMessage(failure("Import failed: ", read.error));
                  return;
                }
                whenDone(this, DatabaseHelper::instance().importJournalsFromJson(*read.value),
                         [this, path](const Outcome<void>& done) {
                           if (!done.ok()) {
-                            showMessage(QStringLiteral("Import failed: ") + done.error);
+                            showMessage(failure("Import failed: ", done.error));
                             return;
                           }
                           emit imported();

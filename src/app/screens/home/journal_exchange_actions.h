@@ -29,6 +29,8 @@ class APP_EXPORT JournalExchangeActions : public QObject {
  private:
   void openExportByTagDialog(const QStringList& tags);
   void showMessage(const QString& text);
+  // A failure's message; also written to the console.
+  QString failure(const char* prefix, const QString& error);
 
   QWidget* screen_;
 };

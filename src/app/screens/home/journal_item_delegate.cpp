@@ -1,6 +1,7 @@
 #include "app/screens/home/journal_item_delegate.h"
 
 #include "app/screens/home/journal_list_model.h"
+#include "app/screens/home/journal_list_view.h"
 #include "app/widgets/chip.h"
 #include "app/widgets/flow_layout.h"
 
@@ -98,9 +99,10 @@ void JournalItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
   }
 
-  // The "more" button: three dots.
+  // The "more" button: three dots, lit only while the pointer is on it.
   const QRect more = moreButtonRect(option.rect);
-  if (option.state & QStyle::State_MouseOver) {
+  const auto* list = qobject_cast<const JournalListView*>(view_);
+  if ((option.state & QStyle::State_MouseOver) && list && more.contains(list->hoverPos())) {
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(255, 255, 255, 20));
     painter->drawEllipse(more);

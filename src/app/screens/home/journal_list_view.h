@@ -7,25 +7,38 @@
 namespace tallowmere {
 
 // The home screen's journal list. A click on an item, or Enter on the
-// focused one, asks to open it; the "more" button, a right click and the
-// menu key ask for its options.
+// focused one, asks to open it; the "more" button, a right click, the menu
+// key and Shift+F10 ask for its options. A right click never scrolls the
+// list.
 class APP_EXPORT JournalListView : public QListView {
   Q_OBJECT
  public:
   explicit JournalListView(QWidget* parent = nullptr);
 
+  // Where the pointer is over the viewport, or an invalid point when it is
+  // elsewhere; the delegate lights the "more" button under it.
+  QPoint hoverPos() const { return hoverPos_; }
+
  signals:
   void openRequested(const QModelIndex& index);
-  void optionsRequested(const QModelIndex& index, const QPoint& globalPos);
+  // anchor (global): the "more" button's rect, or the 1 x 1 rect of a click.
+  void optionsRequested(const QModelIndex& index, const QRect& anchor, bool fromKeyboard);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  QRect moreButtonAt(const QModelIndex& index) const;
+  void setHoverPos(const QPoint& pos);
+  void requestOptionsFromKeyboard();
+
   QPersistentModelIndex pressed_;
+  QPoint hoverPos_{-1, -1};
 };
 
 }  // namespace tallowmere

@@ -4,6 +4,7 @@
 #include "app/data/database_helper.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
+#include "app/screens/editor/draft_store.h"
 #include "app/screens/editor/entry_editor_screen.h"
 #include "app/screens/journal/experience_award.h"
 #include "app/screens/journal/journal_detail_layout.h"
@@ -18,6 +19,7 @@
 #include "core/diagnostics.h"
 #include "core/idle_game/game_state.h"
 
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -152,11 +154,11 @@ void JournalDetailScreen::connectPane(JournalListsPane* pane) {
             }
           });
   connect(view, &JournalItemsView::optionsRequested, this,
-          [this, model](const QModelIndex& index, const QPoint& at) {
+          [this, model](const QModelIndex& index, const QRect& anchor, bool fromKeyboard) {
             if (const data::Record* task = model->task(index.row())) {
-              _showTaskOptions(*task, at);
+              _showTaskOptions(*task, anchor, fromKeyboard);
             } else if (const DisplayableEntry* entry = model->entry(index.row())) {
-              _showEntryOptions(entry->record, at);
+              _showEntryOptions(entry->record, anchor, fromKeyboard);
             }
           });
   connect(view, &JournalItemsView::deleteRequested, this, [this, model](const QModelIndex& index) {
@@ -205,8 +207,10 @@ void JournalDetailScreen::_refreshData() {
   });
   whenDone(this, entries, [this, serial, id, failed](const Outcome<RecordsPtr>& read) {
     if (!read.ok()) return failed(read.error);
-    // Previews are made while the tasks are read.
-    auto previews = buildDisplayableEntries(*read.value);
+    // Previews are made while the tasks are read; unchanged entries keep
+    // the ones of the lists now shown.
+    auto previews = buildDisplayableEntries(
+        *read.value, std::shared_ptr<const DisplayableEntries>(contents_, &contents_->entries));
     auto tasks = DatabaseHelper::instance().run([id](data::Database& db) {
       return std::make_shared<data::Records>(data::getTasksForJournal(db, id));
     });
@@ -226,6 +230,7 @@ void JournalDetailScreen::_refreshData() {
                  contents->tasks = std::move(*taskRecords);
                  contents_ = std::move(contents);
                  _isLoading = false;
+                 if (std::exchange(firstLoad_, false)) focusListsOnOpen();
                  showContents();
                  emit dataRefreshed();
                });
@@ -244,6 +249,14 @@ void JournalDetailScreen::showContents() {
     view->verticalScrollBar()->setValue(scroll);
   }
   restoreFocus();
+}
+
+void JournalDetailScreen::focusListsOnOpen() {
+  // Opened from the keyboard, the page itself holds the focus: the lists take
+  // it, on the first task. The narrow layout keeps its "Game" tab in front.
+  QWidget* focus = window()->focusWidget();
+  if (focusTarget_ || !isDesktopLayout() || (focus && focus != this)) return;
+  focusTarget_ = FocusTarget{Section::Tasks, 0, 0};
 }
 
 void JournalDetailScreen::rememberFocus() {
@@ -292,27 +305,48 @@ void JournalDetailScreen::restoreFocus() {
 // ---- Entries ----
 
 void JournalDetailScreen::_openEntryEditor(const std::optional<data::Record>& entry) {
-  openEditorPage(entry, optionalText(entry, "content"), optionalText(entry, "title"));
+  openEditorPage(entry, optionalText(entry, "content"), optionalText(entry, "title"), false);
+}
+
+QString JournalDetailScreen::draftKeyFor(const std::optional<data::Record>& entry) const {
+  return entry ? QStringLiteral("entry-%1").arg(recordId(*entry))
+               : QStringLiteral("journal-%1-new").arg(journalId_);
+}
+
+void JournalDetailScreen::keepUnsavedEntry(const QString& draftKey, const QString& title,
+                                           const QString& content) {
+  // Offered by the editor the next time this entry (or a new entry of this
+  // journal) is opened.
+  DraftStore::write(draftKey, DraftStore::Draft{title, content, QDateTime::currentDateTime()});
 }
 
 void JournalDetailScreen::openEditorPage(const std::optional<data::Record>& entry,
                                          const std::optional<QString>& content,
-                                         const std::optional<QString>& title) {
+                                         const std::optional<QString>& title, bool retry) {
   MyApp* app = MyApp::of(this);
-  if (!app) return;
+  const QString draftKey = draftKeyFor(entry);
+  if (!app) {
+    if (retry) keepUnsavedEntry(draftKey, title.value_or(QString()), content.value_or(QString()));
+    return;
+  }
   // The editor gets the model this screen was given, never one of its own.
   auto* page = new EntryEditorScreen(content, title, gameState_);
-  page->setDraftKey(entry ? QStringLiteral("entry-%1").arg(recordId(*entry))
-                          : QStringLiteral("journal-%1-new").arg(journalId_));
-  whenDone(this, app->navigator()->push(page), [this, entry](const Outcome<QVariant>& closed) {
-    if (!closed.ok() || !closed.value->isValid()) {
-      // Left without saving: nothing is stored.
-      focusTarget_ = FocusTarget{Section::Entries, entry ? recordId(*entry) : 0, -1};
-      if (!_isLoading) restoreFocus();
-      return;
-    }
-    storeEntry(entry, closed.value->toMap());
-  });
+  page->setDraftKey(draftKey);
+  whenDone(this, app->navigator()->push(page),
+           [this, entry, retry, draftKey, title, content](const Outcome<QVariant>& closed) {
+             if (!closed.ok() || !closed.value->isValid()) {
+               // Left without saving: nothing is stored. A text whose save
+               // failed opened as it was, so the editor sees nothing to lose:
+               // it is kept as a draft instead.
+               if (retry) {
+                 keepUnsavedEntry(draftKey, title.value_or(QString()), content.value_or(QString()));
+               }
+               focusTarget_ = FocusTarget{Section::Entries, entry ? recordId(*entry) : 0, -1};
+               if (!_isLoading) restoreFocus();
+               return;
+             }
+             storeEntry(entry, closed.value->toMap());
+           });
 }
 
 void JournalDetailScreen::storeEntry(const std::optional<data::Record>& entry,
@@ -339,14 +373,19 @@ void JournalDetailScreen::storeEntry(const std::optional<data::Record>& entry,
   QObject* context = writeContext();
   QPointer<JournalDetailScreen> screen(this);
   auto target = experienceTarget();
+  const QString draftKey = draftKeyFor(entry);
   whenDone(context, saved,
-           [context, screen, target, entry, isNew, title, content](const Outcome<qint64>& outcome) {
+           [context, screen, target, entry, isNew, title, content,
+            draftKey](const Outcome<qint64>& outcome) {
              if (!outcome.ok()) {
                logDiagnostic("Error saving entry: ", outcome.error.toStdString());
-               if (!screen) return;
+               if (!screen) {
+                 keepUnsavedEntry(draftKey, title, content);
+                 return;
+               }
                screen->showMessage(QStringLiteral("Could not save the entry: ") + outcome.error);
                // The text is not lost: the editor opens again with it, to retry.
-               screen->openEditorPage(entry, content, title);
+               screen->openEditorPage(entry, content, title, true);
                return;
              }
              if (isNew) awardExperience(context, kEntryXp, target, screen.data());
@@ -356,12 +395,13 @@ void JournalDetailScreen::storeEntry(const std::optional<data::Record>& entry,
            });
 }
 
-void JournalDetailScreen::_showEntryOptions(const data::Record& entry, const QPoint& globalPos) {
+void JournalDetailScreen::_showEntryOptions(const data::Record& entry, const QRect& anchor,
+                                            bool fromKeyboard) {
   auto* menu = new OptionsMenu(this);
   menu->setObjectName(QStringLiteral("entryOptions"));
   menu->addDestructiveRow(QStringLiteral("Delete Entry"),
                           [this, entry] { _confirmDeleteEntry(entry); });
-  menu->popup(globalPos);
+  menu->openAt(anchor, fromKeyboard);
 }
 
 void JournalDetailScreen::_confirmDeleteEntry(const data::Record& entry) {
@@ -434,12 +474,13 @@ void JournalDetailScreen::_showTaskDialog(const std::optional<data::Record>& tas
   dialog->field()->setFocus();
 }
 
-void JournalDetailScreen::_showTaskOptions(const data::Record& task, const QPoint& globalPos) {
+void JournalDetailScreen::_showTaskOptions(const data::Record& task, const QRect& anchor,
+                                           bool fromKeyboard) {
   auto* menu = new OptionsMenu(this);
   menu->setObjectName(QStringLiteral("taskOptions"));
   menu->addDestructiveRow(QStringLiteral("Delete Task"),
                           [this, task] { _confirmDeleteTask(task); });
-  menu->popup(globalPos);
+  menu->openAt(anchor, fromKeyboard);
 }
 
 void JournalDetailScreen::_confirmDeleteTask(const data::Record& task) {

@@ -69,8 +69,9 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   void _openEntryEditor(const std::optional<data::Record>& entry = std::nullopt);
   void _addXp(qint64 amount);
   void _showTaskDialog(const std::optional<data::Record>& task = std::nullopt);
-  void _showEntryOptions(const data::Record& entry, const QPoint& globalPos);
-  void _showTaskOptions(const data::Record& task, const QPoint& globalPos);
+  // anchor (global): the "more" button's rect, or the 1 x 1 rect of a click.
+  void _showEntryOptions(const data::Record& entry, const QRect& anchor, bool fromKeyboard = false);
+  void _showTaskOptions(const data::Record& task, const QRect& anchor, bool fromKeyboard = false);
   void _confirmDeleteEntry(const data::Record& entry);
   void _confirmDeleteTask(const data::Record& task);
   // The check box of a task row. notedCompleted: whether the task's id was in
@@ -100,10 +101,17 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   void connectPane(JournalListsPane* pane);
   QList<JournalListsPane*> activePanes() const;
   void showContents();
+  void focusListsOnOpen();
   void rememberFocus();
   void restoreFocus();
+  // retry: the text is one whose save failed; leaving it unsaved keeps it
+  // as the entry's draft.
   void openEditorPage(const std::optional<data::Record>& entry,
-                      const std::optional<QString>& content, const std::optional<QString>& title);
+                      const std::optional<QString>& content, const std::optional<QString>& title,
+                      bool retry);
+  QString draftKeyFor(const std::optional<data::Record>& entry) const;
+  static void keepUnsavedEntry(const QString& draftKey, const QString& title,
+                               const QString& content);
   void storeEntry(const std::optional<data::Record>& entry, const QVariantMap& result);
   void setPendingCheck(qint64 taskId, std::optional<bool> checked);
   QObject* writeContext();
@@ -123,6 +131,7 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   std::shared_ptr<const JournalContents> contents_;
   QSet<qint64> _completedTaskIds;
   bool _isLoading = true;
+  bool firstLoad_ = true;
   QString loadError_;
   quint64 refreshSerial_ = 0;
   std::optional<FocusTarget> focusTarget_;

@@ -48,8 +48,22 @@ void JournalItemsView::focusRow(const QModelIndex& index) {
   scrollTo(index);
 }
 
+QRect JournalItemsView::moreButtonAt(const QModelIndex& index) const {
+  const QRect more = JournalItemsDelegate::moreButtonRect(visualRect(index));
+  return QRect(viewport()->mapToGlobal(more.topLeft()), more.size());
+}
+
 void JournalItemsView::mousePressEvent(QMouseEvent* event) {
   pressed_ = indexAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton) {
+    // The row under the pointer becomes current without being scrolled to:
+    // its options open where the user clicked.
+    const bool autoScrolling = hasAutoScroll();
+    setAutoScroll(false);
+    QListView::mousePressEvent(event);
+    setAutoScroll(autoScrolling);
+    return;
+  }
   QListView::mousePressEvent(event);
 }
 
@@ -75,8 +89,7 @@ void JournalItemsView::mouseReleaseEvent(QMouseEvent* event) {
       [[fallthrough]];
     case RowKind::Entry:
       if (JournalItemsDelegate::moreButtonRect(rect).contains(pos)) {
-        const QRect more = JournalItemsDelegate::moreButtonRect(rect);
-        emit optionsRequested(index, viewport()->mapToGlobal(more.bottomLeft()));
+        emit optionsRequested(index, moreButtonAt(index), false);
       } else if (JournalItemsDelegate::cardRect(rect).contains(pos)) {
         emit openRequested(index);
       }
@@ -95,6 +108,13 @@ void JournalItemsView::mouseDoubleClickEvent(QMouseEvent* event) {
 void JournalItemsView::keyPressEvent(QKeyEvent* event) {
   const QModelIndex current = currentIndex();
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  // Shift+F10 opens the options as the menu key does.
+  if (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+    if (current.isValid() && JournalItemsModel::isItem(kindAt(current))) {
+      requestOptionsFromKeyboard(current);
+    }
+    return;
+  }
   if (current.isValid() && mods == Qt::NoModifier) {
     const RowKind kind = kindAt(current);
     switch (event->key()) {
@@ -132,12 +152,17 @@ void JournalItemsView::contextMenuEvent(QContextMenuEvent* event) {
   const bool mouse = event->reason() == QContextMenuEvent::Mouse;
   const QModelIndex index = mouse ? indexAt(event->pos()) : currentIndex();
   if (!index.isValid() || !JournalItemsModel::isItem(kindAt(index))) return;
-  if (mouse) setCurrentIndex(index);
-  const QPoint at = mouse
-                        ? event->globalPos()
-                        : viewport()->mapToGlobal(
-                              JournalItemsDelegate::moreButtonRect(visualRect(index)).bottomLeft());
-  emit optionsRequested(index, at);
+  if (mouse) {
+    emit optionsRequested(index, QRect(event->globalPos(), QSize(1, 1)), false);
+  } else {
+    requestOptionsFromKeyboard(index);
+  }
+}
+
+void JournalItemsView::requestOptionsFromKeyboard(const QModelIndex& index) {
+  // At the row's "more" button.
+  scrollTo(index);
+  emit optionsRequested(index, moreButtonAt(index), true);
 }
 
 bool JournalItemsView::viewportEvent(QEvent* event) {

@@ -12,7 +12,7 @@ namespace tallowmere {
 //   click on a section's add button, or Enter on its title: addRequested
 //   click on a row, Enter on it: openRequested
 //   click on a task's check box, Space on a task: toggleRequested
-//   "more" button, right click, menu key: optionsRequested
+//   "more" button, right click, menu key, Shift+F10: optionsRequested
 //   Delete: deleteRequested
 class APP_EXPORT JournalItemsView : public QListView {
   Q_OBJECT
@@ -27,7 +27,8 @@ class APP_EXPORT JournalItemsView : public QListView {
   void addRequested(JournalItemsModel::Section section);
   void openRequested(const QModelIndex& index);
   void toggleRequested(const QModelIndex& index, bool checked);
-  void optionsRequested(const QModelIndex& index, const QPoint& globalPos);
+  // anchor (global): the "more" button's rect, or the 1 x 1 rect of a click.
+  void optionsRequested(const QModelIndex& index, const QRect& anchor, bool fromKeyboard);
   void deleteRequested(const QModelIndex& index);
 
  protected:
@@ -41,6 +42,8 @@ class APP_EXPORT JournalItemsView : public QListView {
 
  private:
   bool focusable(const QModelIndex& index) const;
+  void requestOptionsFromKeyboard(const QModelIndex& index);
+  QRect moreButtonAt(const QModelIndex& index) const;
   JournalItemsModel::RowKind kindAt(const QModelIndex& index) const;
 
   JournalItemsModel* model_;

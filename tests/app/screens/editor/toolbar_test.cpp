@@ -3,9 +3,11 @@
 #include "app/screens/editor/editor_toolbar.h"
 #include "app/screens/editor/insert_media_dialog.h"
 #include "app/screens/editor/link_dialog.h"
+#include "app/widgets/modal_barrier.h"
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -131,6 +133,10 @@ TEST_F(ToolbarTest, ColourKeepsItsAlpha) {
   auto* dialog = findDialog<QColorDialog>(QStringLiteral("colorDialog"));
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->testOption(QColorDialog::ShowAlphaChannel));
+  // Blocks the window without the toolkit's modality, so the window can
+  // still be closed while it is open.
+  EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+  EXPECT_TRUE(ModalBarrier::blocks(page->window()));
   dialog->setCurrentColor(QColor(0x21, 0x96, 0xf3, 0x80));
   dialog->accept();
   EXPECT_EQ(page->controller()->serialize(),

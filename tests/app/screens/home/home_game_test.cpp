@@ -1,11 +1,17 @@
 #include "app/screens/home/home_screen.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
+#include "app/idle_game/talent_selection_dialog.h"
+#include "app/view_controller.h"
+#include "app/widgets/modal_barrier.h"
 #include "core/data/journal_store.h"
 #include "core/idle_game/game_state.h"
 #include "support/app_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QVBoxLayout>
 
 using namespace tallowmere;
 using namespace tallowmere::testing;
@@ -39,12 +45,16 @@ TEST(HomeGameTest, FirstStartCreatesTheGameAndSavesIt) {
 }
 
 TEST(HomeGameTest, UnreadableSavesStartANewGameThatOverwritesThem) {
-  const char* bad[] = {"not json", "[1,2]", R"({"souls": 5.0})", R"({"player": {"maxHealth": 100}})"};
-  for (const char* text : bad) {
+  // A valid save padded past 1 MB is unreadable as well.
+  const std::string giant = R"({"souls": 5, "pad": ")" + std::string(1024 * 1024, 'x') + "\"}";
+  const std::string bad[] = {"not json", "[1,2]", R"({"souls": 5.0})", R"({"player": {"maxHealth": 100}})",
+                             giant};
+  for (const std::string& full : bad) {
+    const std::string text = full.substr(0, 40);
     ScratchDatabase db;
-    db.sync([text](data::Database& d) {
+    db.sync([&full](data::Database& d) {
       data::Record r = data::Record::object();
-      r["game_state"] = text;
+      r["game_state"] = full;
       return data::saveIdleGameState(d, r);
     });
     std::unique_ptr<MyApp> app;
@@ -78,6 +88,47 @@ TEST(HomeGameTest, LoadsTheSavedGameAndSavesOnceMoreWhenRemoved) {
   DatabaseHelper::instance().waitForIdle();
   EXPECT_EQ((*savedGame(db))["player"]["xp"], 99);
   EXPECT_EQ((*savedGame(db))["souls"], 77);
+}
+
+// Closing the window while the level-up talent dialog is open ends the run as
+// always: the dialog goes without an answer, the talent stays pending and the
+// final save has it. The toolkit drops a window's close requests while a
+// modal window blocks it, so no dialog may be modal to it.
+TEST(HomeGameTest, ClosingTheWindowWithTheTalentDialogOpenKeepsThePendingTalent) {
+  ScratchDatabase db;
+  db.sync([](data::Database& d) {
+    data::Record r = data::Record::object();
+    r["game_state"] = R"({"player":{"level":2,"xp":5,"xpToLevel":225,"hasPendingTalent":true},"souls":40})";
+    return data::saveIdleGameState(d, r);
+  });
+  auto window = std::make_unique<QWidget>();
+  window->resize(1280, 800);
+  auto* layout = new QVBoxLayout(window.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* view = new AppViewController(window.get());
+  layout->addWidget(view);
+  window->show();
+  TalentSelectionDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return (dialog = findDialog<TalentSelectionDialog>(QStringLiteral("levelUpTalentDialog")));
+  }, 10000));
+  EXPECT_FALSE(dialog->isClosable());
+  EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+  // The window takes no clicks or keys meanwhile.
+  auto* home = view->findChild<HomeScreen*>();
+  ASSERT_NE(home, nullptr);
+  EXPECT_TRUE(ModalBarrier::blocks(window.get()));
+
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->isVisible());
+  ASSERT_TRUE(waitUntil([] { return findDialog<TalentSelectionDialog>(QStringLiteral("levelUpTalentDialog")) == nullptr; }));
+  // Nothing is left open that would keep the program from ending.
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+  window.reset();  // the screens end and the store finishes its queue
+  auto saved = savedGame(db);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ((*saved)["player"]["hasPendingTalent"], true);
+  EXPECT_EQ((*saved)["player"]["level"], 2);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/journal_list_model.h"
 #include "app/main.h"
+#include "app/screens/home/journal_item_delegate.h"
+#include "app/widgets/busy_indicator.h"
+#include "app/widgets/message_bar.h"
 #include "app/widgets/modal_dialog.h"
+#include "core/data/fault_vfs.h"
 #include "core/data/journal_store.h"
 #include "support/app_test_support.h"
 
@@ -12,6 +16,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <memory>
@@ -60,6 +65,20 @@ class HomeScreenTest : public ::testing::Test {
     return out;
   }
 
+  // Rows that fill more than the list's height, oldest last.
+  void insertJournals(int count) {
+    db_.sync([count](data::Database& d) {
+      for (int i = 0; i < count; ++i) {
+        data::insertJournal(d, journal("Journal " + std::to_string(i),
+                                       "2024-01-" + std::to_string(10 + i) + "T10:00:00.000",
+                                       "work, travel"));
+      }
+      return 0;
+    });
+  }
+
+  // Outlives the store's connection when a test opens it through the VFS.
+  std::unique_ptr<data::testing::FaultVfs> vfs_;
   ScratchDatabase db_;
   std::unique_ptr<MyApp> app_;
 };
@@ -135,7 +154,10 @@ TEST_F(HomeScreenTest, CreateErrorKeepsDialogOpen) {
   ASSERT_TRUE(waitUntil([&] { return create->isEnabled(); }));
   const std::string console = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(console.find("Error creating journal: disk says no"), std::string::npos) << console;
+  // The user sees the store's reason too, and keeps what they typed.
+  EXPECT_EQ(app_->messageBar()->text(), QStringLiteral("Error creating journal: disk says no"));
   EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("titleField"))->text(), QStringLiteral("Trip"));
   closeDialog(dialog);
 }
 
@@ -213,6 +235,94 @@ TEST_F(HomeScreenTest, OptionsMenuRowsInOrder) {
   menu->close();
 }
 
+// A database that cannot be written is known at once: the screen says so and
+// still lists the journals; a write is refused with the same words.
+TEST_F(HomeScreenTest, ReadOnlyDatabaseIsShownAndRefusesWrites) {
+  db_.sync([](data::Database& d) { return data::insertJournal(d, journal("Trip", "2024-01-01T10:00:00.000")); });
+  vfs_ = std::make_unique<data::testing::FaultVfs>();
+  vfs_->openReadOnly(SQLITE_OPEN_MAIN_DB);
+  DatabaseHelper::instance().resetForTesting(db_.path());
+  HomeScreen* home = start();
+  EXPECT_EQ(titles(home), QStringList{QStringLiteral("Trip")});
+  const QString reason =
+      QStringLiteral("The database is read-only: ") + db_.path() + QStringLiteral("; changes cannot be saved");
+  auto* banner = home->findChild<QLabel*>(QStringLiteral("readOnlyBanner"));
+  ASSERT_TRUE(waitUntil([&] { return banner->isVisible(); }));
+  EXPECT_EQ(banner->text(), reason);
+
+  home->_showRenameJournalDialog(home->journalModel()->journal(0));
+  auto* dialog = findDialog<ModalDialog>(QStringLiteral("renameDialog"));
+  ASSERT_NE(dialog, nullptr);
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("titleField"));
+  field->setText(QStringLiteral("Holiday"));
+  ::testing::internal::CaptureStderr();
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return !app_->messageBar()->text().isEmpty(); }));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(app_->messageBar()->text(), QStringLiteral("Error renaming topic: ") + reason);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(field->text(), QStringLiteral("Holiday"));
+  closeDialog(dialog);
+  app_.reset();
+  DatabaseHelper::instance().resetForTesting(db_.path());
+}
+
+// Shift+F10 opens a row's options like the menu key, with the first row
+// highlighted; a click on the "more" button opens them with none.
+TEST_F(HomeScreenTest, OptionsFromTheKeyboard) {
+  insertJournals(3);
+  HomeScreen* home = start();
+  QListView* list = home->journalList();
+  auto openMenu = [&]() -> QMenu* {
+    QMenu* menu = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+      return (menu = home->findChild<QMenu*>(QStringLiteral("journalOptions"))) && menu->isVisible();
+    }));
+    return menu;
+  };
+  list->setFocus();
+  list->setCurrentIndex(list->model()->index(1, 0));
+  QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+  QMenu* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->activeAction(), menu->actions().first());
+  EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Export Topic"));
+  menu->close();
+  QTest::qWait(1);
+
+  const QRect more = JournalItemDelegate::moreButtonRect(list->visualRect(list->model()->index(0, 0)));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, more.center());
+  menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->activeAction(), nullptr);
+  menu->close();
+}
+
+// A right click on a partly visible row leaves the list where it is.
+TEST_F(HomeScreenTest, RightClickDoesNotScroll) {
+  insertJournals(12);
+  HomeScreen* home = start();
+  QListView* list = home->journalList();
+  QTest::qWait(20);
+  QScrollBar* bar = list->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum() / 2);
+  const QRect viewport = list->viewport()->rect();
+  for (int row = 0; row < list->model()->rowCount(); ++row) {
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    if (r.top() < viewport.bottom() && r.bottom() > viewport.bottom()) {
+      const int value = bar->value();
+      QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(r.center().x(), viewport.bottom() - 2));
+      QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, QPoint(r.center().x(), viewport.bottom() - 2));
+      QTest::qWait(20);
+      EXPECT_EQ(bar->value(), value);
+      EXPECT_EQ(list->currentIndex().row(), row);
+      return;
+    }
+  }
+  FAIL() << "no partly visible row";
+}
+
 TEST_F(HomeScreenTest, UnreadableDatabaseShowsErrorAndKeepsFile) {
   QDir().mkpath(db_.folder() + QStringLiteral("/databases"));
   QFile file(db_.path());
@@ -222,6 +332,13 @@ TEST_F(HomeScreenTest, UnreadableDatabaseShowsErrorAndKeepsFile) {
   HomeScreen* home = start();
   EXPECT_EQ(home->listState(), HomeScreen::ListState::Error);
   EXPECT_TRUE(home->listMessage().startsWith(QStringLiteral("Error: "))) << home->listMessage().toStdString();
+  // The game cannot load either: its column says why instead of spinning.
+  QLabel* gameError = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (gameError = home->findChild<QLabel*>(QStringLiteral("gameLoadError"))); }));
+  EXPECT_TRUE(gameError->text().startsWith(QStringLiteral("The game could not be loaded: ")))
+      << gameError->text().toStdString();
+  EXPECT_GT(gameError->text().size(), 30);
+  for (auto* busy : home->findChildren<BusyIndicator*>()) EXPECT_FALSE(busy->isVisible());
   QFile check(db_.path());
   ASSERT_TRUE(check.open(QIODevice::ReadOnly));
   EXPECT_EQ(check.readAll(), QByteArray(4096, 'x'));

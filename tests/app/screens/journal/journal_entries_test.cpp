@@ -3,6 +3,7 @@
 #include "app/widgets/confirm_delete_dialog.h"
 #include "journal_fixture.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -240,6 +241,18 @@ TEST_F(JournalEntriesTest, DeleteAsksFirstAndMovesTheFocusToTheNextEntry) {
   ASSERT_TRUE(
       waitUntil([] { return !findDialog<ConfirmDeleteDialog>(QStringLiteral("deleteDialog")); }));
   EXPECT_EQ(storedEntries(j).size(), 2u);
+
+  // A right click on a card opens its options where the pointer is.
+  const QPoint at(60, list->visualRect(entryRow(screen, older)).center().y());
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &rightClick);
+  menu = nullptr;
+  for (auto* m : screen->findChildren<QMenu*>(QStringLiteral("entryOptions"))) {
+    if (m->isVisible()) menu = m;
+  }
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->geometry().contains(list->viewport()->mapToGlobal(at) + QPoint(2, 2)));
+  menu->close();
 
   // The Delete key on the focused row asks again; "Delete" deletes.
   ASSERT_TRUE(focusInside(list));

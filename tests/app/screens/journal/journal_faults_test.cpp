@@ -1,6 +1,9 @@
+#include "app/editor/editor_view.h"
+#include "app/screens/editor/draft_store.h"
 #include "journal_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <future>
@@ -63,6 +66,63 @@ TEST_F(JournalFaultsTest, WritesStartedBeforeTheScreenClosesComplete) {
   EXPECT_TRUE(waitUntil([&] { return profileXp() == 5 && model_.player().xp == 5; }));
   EXPECT_EQ(storedTasks(j)[0]["is_completed"], 1);
   EXPECT_EQ(storedTasks(j)[0]["id"], id);
+}
+
+TEST_F(JournalFaultsTest, AnEntryWhoseSaveFailedIsKeptAsADraft) {
+  const qint64 j = addJournal();
+  exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON Entries BEGIN SELECT RAISE(ABORT, 'disk is full'); "
+      "END;");
+  const QString key = QStringLiteral("journal-%1-new").arg(j);
+  auto writeAndSave = [&](const QString& title) {
+    EntryEditorScreen* editor = editorOnTop();
+    EXPECT_NE(editor, nullptr);
+    if (!editor) return;
+    QTest::keyClicks(editor->titleField(), title);
+    QTest::keyClicks(editor->editorView(), QStringLiteral("every word"));
+    editor->_saveDocument();
+  };
+  auto draftTitle = [&] {
+    DraftStore::waitForIdle();
+    const auto draft = DraftStore::read(key);
+    return draft && draft->content.contains(QStringLiteral("every word")) ? draft->title
+                                                                          : QString();
+  };
+  ::testing::internal::CaptureStderr();
+
+  // The editor opens again with the text; left without a retry, the text
+  // stays as the draft of a new entry.
+  JournalDetailScreen* screen = open(j);
+  screen->_openEntryEditor();
+  EntryEditorScreen* first = editorOnTop();
+  writeAndSave(QStringLiteral("Keep"));
+  EntryEditorScreen* again = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (again = editorOnTop()) != nullptr && again != first; }));
+  QPointer<EntryEditorScreen> gone(again);
+  QTest::keyClick(again->titleField(), Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+  EXPECT_EQ(draftTitle(), QStringLiteral("Keep"));
+  DraftStore::remove(key);
+
+  // The screen closed before the failure came back: kept the same way.
+  screen->_openEntryEditor();
+  auto gate = std::make_shared<std::promise<void>>();
+  auto opened = gate->get_future().share();
+  DatabaseHelper::instance().run([opened](data::Database&) {
+    opened.wait();
+    return 0;
+  });
+  writeAndSave(QStringLiteral("Late"));
+  QPointer<JournalDetailScreen> closed(screen);
+  ASSERT_TRUE(waitUntil([&] { return app_->navigator()->top() == screen; }));
+  app_->navigator()->pop();
+  ASSERT_TRUE(waitUntil([&] { return closed.isNull(); }));
+  gate->set_value();
+  EXPECT_TRUE(waitUntil([&] { return draftTitle() == QStringLiteral("Late"); }));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(storedEntries(j).empty());
+  DraftStore::remove(key);
+  DraftStore::waitForIdle();
 }
 
 TEST_F(JournalFaultsTest, AScreenWithoutAGameModelPlaysItsOwn) {

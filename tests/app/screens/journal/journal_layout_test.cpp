@@ -52,6 +52,9 @@ TEST_F(JournalLayoutTest, ListsHoldTasksThenEntriesNewestFirst) {
   EXPECT_EQ(model->index(2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
   EXPECT_EQ(model->index(1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   EXPECT_EQ(screen->completedTaskIds().size(), 1);
+  // Opened, the lists have the focus, on the first task.
+  EXPECT_EQ(app_->focusWidget(), screen->listsPane(Section::Tasks)->view());
+  EXPECT_EQ(screen->listsPane(Section::Tasks)->view()->currentIndex(), model->index(1));
 }
 
 TEST_F(JournalLayoutTest, SixHundredIsWideAndFiveNinetyNineHasTabs) {

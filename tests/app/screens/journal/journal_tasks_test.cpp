@@ -244,6 +244,15 @@ TEST_F(JournalTasksTest, KeysOpenTheDialogAndTheOptions) {
   EXPECT_EQ(rows[0]["id"], keep);
   EXPECT_EQ(list->currentIndex(), taskRow(screen, keep));
 
+  // Shift+F10 opens the options as the menu key does.
+  QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+  menu = nullptr;
+  for (auto* m : screen->findChildren<QMenu*>(QStringLiteral("taskOptions"))) {
+    if (m->isVisible()) menu = m;
+  }
+  ASSERT_NE(menu, nullptr);
+  menu->close();
+
   // Enter on a row edits it.
   QTest::keyClick(list, Qt::Key_Return);
   dialog = waitForTaskDialog();

@@ -1,0 +1,118 @@
+#include "app/export/journal_document_exports.h"
+
+#include "app/async.h"
+#include "app/data/database_helper.h"
+#include "app/export/export_progress_dialog.h"
+#include "app/export/pdf_export.h"
+#include "app/main.h"
+#include "app/platform/platform_services.h"
+#include "app/screens/record_values.h"
+#include "core/data/journal_store.h"
+#include "core/export/markdown_folder.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tallowmere::exporting {
+
+namespace {
+
+constexpr int kPerMille = 1000;
+
+void writeExport(QPromise<ExportSummary>& promise, const JournalForExport& journal,
+                 JournalDocumentExports::Format format, const QString& path) {
+  promise.setProgressRange(0, kPerMille);
+  const ExportProgress progress = [&promise](int done, int total) {
+    if (total > 0) promise.setProgressValue(int(qint64(done) * kPerMille / total));
+    return !promise.isCanceled();
+  };
+  ExportSummary summary{path, 0};
+  if (format == JournalDocumentExports::Format::Pdf) {
+    summary.missingImages = writeJournalPdf(journal, path, progress).missingImages;
+  } else {
+    summary.missingImages =
+        writeMarkdownFolder(journal, path.toStdString(), progress).missingImages;
+  }
+  promise.addResult(summary);
+}
+
+}  // namespace
+
+JournalDocumentExports::JournalDocumentExports(QWidget* screen) : QObject(screen), screen_(screen) {}
+
+JournalDocumentExports::~JournalDocumentExports() {
+  for (QFutureWatcherBase* watcher : findChildren<QFutureWatcherBase*>()) watcher->cancel();
+}
+
+void JournalDocumentExports::finish(const QString& message) {
+  MyApp::showMessage(screen_, message);
+  emit finished(message);
+}
+
+void JournalDocumentExports::exportJournal(const data::Record& journal, Format format) {
+  const bool pdf = format == Format::Pdf;
+  const std::string title = recordText(journal, "game_title").toStdString();
+  QString suggested = QString::fromStdString(safeFileName(title, "journal"));
+  if (pdf) suggested += QStringLiteral(".pdf");
+  const QString dialogTitle = pdf ? QStringLiteral("Export Journal as PDF")
+                                  : QStringLiteral("Export Journal as Markdown");
+  whenDone(this, PlatformServices::instance().fileDialogs().saveFile(dialogTitle, suggested),
+           [this, journal, format](const Outcome<std::optional<QString>>& chosen) {
+             if (!chosen.ok() || !*chosen.value || (*chosen.value)->isEmpty()) {
+               finish(QStringLiteral("Export cancelled."));
+               return;
+             }
+             run(journal, format, **chosen.value);
+           });
+}
+
+void JournalDocumentExports::run(const data::Record& journal, Format format, const QString& path) {
+  const QString title = recordText(journal, "game_title");
+  auto* dialog = new ExportProgressDialog(
+      screen_, QStringLiteral("Exporting"),
+      QStringLiteral("Exporting “%1” as %2…")
+          .arg(title, format == Format::Pdf ? QStringLiteral("PDF") : QStringLiteral("Markdown")));
+  QPointer<ExportProgressDialog> guard(dialog);
+  dialog->openModal();
+  auto cancelled = std::make_shared<bool>(false);
+  connect(dialog, &ExportProgressDialog::cancelRequested, this, [cancelled] { *cancelled = true; });
+
+  const qint64 id = recordId(journal);
+  auto load = DatabaseHelper::instance().run([journal, id](data::Database& db) {
+    return journalForExport(journal, data::getEntriesForJournal(db, id),
+                            data::getTasksForJournal(db, id));
+  });
+  whenDone(this, load, [this, guard, cancelled, format, path](const Outcome<JournalForExport>& loaded) {
+    const auto done = [this, guard](const QString& message) {
+      if (guard) closeDialog(guard);
+      finish(message);
+    };
+    if (*cancelled) return done(QStringLiteral("Export cancelled."));
+    if (!loaded.ok()) return done(QStringLiteral("Export failed: ") + loaded.error);
+
+    QFuture<ExportSummary> future = QtConcurrent::run(writeExport, *loaded.value, format, path);
+    auto* watcher = new QFutureWatcher<ExportSummary>(this);
+    if (guard) {
+      connect(watcher, &QFutureWatcherBase::progressValueChanged, guard,
+              [guard](int value) { guard->setProgress(value, kPerMille); });
+      connect(guard, &ExportProgressDialog::cancelRequested, watcher, &QFutureWatcherBase::cancel);
+    }
+    if (*cancelled) future.cancel();
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, cancelled, done] {
+      watcher->deleteLater();
+      const Outcome<ExportSummary> outcome = outcomeOf(watcher->future());
+      if (!outcome.ok() && *cancelled) return done(QStringLiteral("Export cancelled."));
+      if (!outcome.ok()) return done(QStringLiteral("Export failed: ") + outcome.error);
+      QString message = QStringLiteral("Exported to ") + outcome.value->path;
+      if (const int missing = outcome.value->missingImages; missing > 0) {
+        message += missing == 1 ? QStringLiteral(" (1 image not found)")
+                                : QStringLiteral(" (%1 images not found)").arg(missing);
+      }
+      done(message);
+    });
+    watcher->setFuture(future);
+  });
+}
+
+}  // namespace tallowmere::exporting

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/app_export.h"
+#include "core/data/records.h"
+
+#include <QFuture>
+#include <QObject>
+
+class QWidget;
+
+namespace tallowmere::exporting {
+
+// What an export wrote, for the message at its end.
+struct ExportSummary {
+  QString path;
+  int missingImages = 0;
+};
+
+// Exports one journal as a folder of Markdown files or as a PDF: asks where
+// to, then writes in the background behind a progress dialog that can cancel
+// it. Messages go to the screen's message bar.
+class APP_EXPORT JournalDocumentExports : public QObject {
+  Q_OBJECT
+ public:
+  enum class Format { Markdown, Pdf };
+
+  explicit JournalDocumentExports(QWidget* screen);
+  // Exports still running are asked to stop; they leave nothing behind.
+  ~JournalDocumentExports() override;
+
+  void exportJournal(const data::Record& journal, Format format);
+
+ signals:
+  // An export ended: written, cancelled or failed (tests wait on it).
+  void finished(const QString& message);
+
+ private:
+  void run(const data::Record& journal, Format format, const QString& path);
+  void finish(const QString& message);
+
+  QWidget* screen_;
+};
+
+}  // namespace tallowmere::exporting

@@ -1,0 +1,108 @@
+#include "core/data/backup_folder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace tallowmere::data {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPartSuffix = ".part";
+
+int64_t modifiedTime(const fs::path& file, std::error_code& error) {
+  return fs::last_write_time(file, error).time_since_epoch().count();
+}
+
+}  // namespace
+
+BackupFolder::BackupFolder(std::string path) : path_(std::move(path)) {}
+
+std::vector<BackupFile> BackupFolder::list() const {
+  std::vector<BackupFile> backups;
+  std::error_code error;
+  for (fs::directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    const std::string name = it->path().filename().string();
+    if (auto parsed = parseBackupFileName(name)) {
+      backups.push_back({std::move(*parsed), it->path().string()});
+    }
+  }
+  std::sort(backups.begin(), backups.end(),
+            [](const BackupFile& a, const BackupFile& b) { return a.name.newerThan(b.name); });
+  return backups;
+}
+
+BackupFile BackupFolder::write(sqlite3* source, const LocalTime& now, const CopyProgress& progress,
+                               int pagesPerStep) {
+  std::error_code error;
+  fs::create_directories(path_, error);
+  if (error) throw StoreError("cannot create the backups folder " + path_ + ": " + error.message());
+
+  // Copies that an interrupted run left half-written.
+  for (fs::directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("Tallowmere_") && name.find(kPartSuffix) != std::string::npos) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+
+  int sequence = 1;
+  std::string name = backupFileName(now, sequence);
+  while (fs::exists(fs::path(path_) / name, error)) name = backupFileName(now, ++sequence);
+  const fs::path final = fs::path(path_) / name;
+  const std::string part = final.string() + std::string(kPartSuffix);
+
+  DatabaseCounts counts = copyDatabase(source, part, progress, pagesPerStep);
+  fs::rename(part, final, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    throw StoreError("cannot name the backup " + final.string() + ": " + error.message());
+  }
+  syncToDisk(path_);
+
+  BackupFile file{*parseBackupFileName(name), final.string()};
+  std::error_code statError;
+  const uintmax_t size = fs::file_size(final, statError);
+  const int64_t modified = modifiedTime(final, statError);
+  if (!statError) checked_[name] = {size, modified, counts};
+  return file;
+}
+
+std::vector<BackupFile> BackupFolder::rotate(const LocalTime& now, const KeepRule& rule) {
+  const std::vector<BackupFile> all = list();
+  std::vector<BackupName> names;
+  names.reserve(all.size());
+  for (const BackupFile& file : all) names.push_back(file.name);
+  std::vector<BackupFile> deleted;
+  for (const BackupName& doomed : backupsToDelete(std::move(names), now, rule)) {
+    const fs::path file = fs::path(path_) / doomed.fileName;
+    std::error_code error;
+    if (fs::remove(file, error)) {
+      checked_.erase(doomed.fileName);
+      deleted.push_back({doomed, file.string()});
+    }
+  }
+  return deleted;
+}
+
+DatabaseCounts BackupFolder::check(const BackupFile& backup) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(backup.path, error);
+  const int64_t modified = error ? 0 : modifiedTime(backup.path, error);
+  if (!error) {
+    auto it = checked_.find(backup.name.fileName);
+    if (it != checked_.end() && it->second.size == size && it->second.modified == modified) {
+      return it->second.counts;
+    }
+  }
+  DatabaseCounts counts = checkDatabaseFile(backup.path);
+  if (!error) checked_[backup.name.fileName] = {size, modified, counts};
+  return counts;
+}
+
+}  // namespace tallowmere::data

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/data/backup_policy.h"
+#include "core/data/database_copy.h"
+
+namespace tallowmere::data {
+
+// A backup in the folder, newest first in lists.
+struct BackupFile {
+  BackupName name;
+  std::string path;
+};
+
+// The folder of backups: each one a checked copy of the database named by
+// the local date and time it was taken. Not thread-safe: one thread uses it.
+class BackupFolder {
+ public:
+  explicit BackupFolder(std::string path);
+
+  const std::string& path() const { return path_; }
+
+  // The backups in the folder, newest first. Files of other names (and copies
+  // still being written) are not backups.
+  std::vector<BackupFile> list() const;
+
+  // Copies the database of `source` into a new backup named by `now`: written
+  // under a temporary name, checked with integrity_check, synced, then
+  // renamed. Creates the folder when missing and clears temporary files that
+  // an interrupted run left. Throws StoreError (CopyCancelled when progress
+  // says stop); nothing is left behind on failure.
+  BackupFile write(sqlite3* source, const LocalTime& now, const CopyProgress& progress = {},
+                   int pagesPerStep = 256);
+
+  // Deletes the backups that the keep rule no longer keeps; gives them.
+  std::vector<BackupFile> rotate(const LocalTime& now, const KeepRule& rule = {});
+
+  // integrity_check and counts of a backup (DamagedDatabase when damaged). A
+  // file already checked and unchanged since (same size and modification
+  // time) is not read again.
+  DatabaseCounts check(const BackupFile& backup);
+
+ private:
+  struct Checked {
+    uintmax_t size;
+    int64_t modified;
+    DatabaseCounts counts;
+  };
+
+  std::string path_;
+  std::map<std::string, Checked> checked_;
+};
+
+}  // namespace tallowmere::data

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data/local_time.h"
+
+// Names of backup files and which of them are kept.
+namespace tallowmere::data {
+
+// A backup file as its name describes it.
+struct BackupName {
+  std::string fileName;
+  LocalTime time;
+  int sequence = 1;  // a second backup within the same second is 2, and so on
+
+  // Newest first: later time, then higher sequence.
+  bool newerThan(const BackupName& other) const;
+};
+
+// "Tallowmere_2024-03-05_14-07-09.db"; from the second backup within one
+// second on "Tallowmere_2024-03-05_14-07-09_2.db".
+std::string backupFileName(const LocalTime& time, int sequence = 1);
+// The time and sequence of a name written by backupFileName; nothing for any
+// other name.
+std::optional<BackupName> parseBackupFileName(std::string_view fileName);
+
+// How many backups each period keeps.
+struct KeepRule {
+  int daily = 7;
+  int weekly = 4;
+  int monthly = 12;
+};
+
+// The backups to delete. Kept are: the newest of each of the last `daily`
+// days that have a backup, of each of the last `weekly` weeks (Monday to
+// Sunday) and of the last `monthly` months; every backup made in the 24 hours
+// before now (a backup taken before a journal was deleted must outlive the
+// next backup of that day); and always the newest one. backups may come in
+// any order.
+std::vector<BackupName> backupsToDelete(std::vector<BackupName> backups, const LocalTime& now,
+                                        const KeepRule& rule = {});
+
+// Whether a new backup is due at start: there is none, the newest is a day
+// old or older, or it claims a time after now (the clock was set back).
+bool backupIsDue(const std::vector<BackupName>& backups, const LocalTime& now);
+
+}  // namespace tallowmere::data

@@ -1,0 +1,167 @@
+#include "app/async.h"
+#include "app/data/backup_service.h"
+#include "app/main.h"
+#include "app/screens/backups/backups_dialog.h"
+#include "app/screens/backups/home_menu_button.h"
+#include "app/screens/home/home_screen.h"
+#include "app/widgets/message_bar.h"
+#include "core/data/backup_folder.h"
+#include "core/data/journal_store.h"
+#include "core/idle_game/game_state.h"
+#include "support/app_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+
+#include <fstream>
+
+using namespace tallowmere;
+using namespace tallowmere::testing;
+
+namespace {
+
+class BackupsDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    opener_ = installFakeLinkOpener();
+    db_.sync([](data::Database& d) {
+      return data::insertJournal(d, {{"game_title", "Kept"}, {"created_at", "2024-01-01T00:00:00.000"}});
+    });
+    home_ = new HomeScreen();
+    app_ = std::make_unique<MyApp>(home_);
+    app_->resize(1280, 800);
+    app_->show();
+    ASSERT_TRUE(waitUntil([this] {
+      return home_->gameState() && home_->listState() == HomeScreen::ListState::Rows;
+    }));
+  }
+  void TearDown() override {
+    app_.reset();
+    BackupService::instance().waitForIdle();
+  }
+
+  QString backupNow() {
+    QFuture<QString> future = BackupService::instance().backupNow();
+    waitUntil([&] { return future.isFinished(); });
+    return outcomeOf(future).value.value_or(QString());
+  }
+  BackupsDialog* openDialog() {
+    auto* menu = home_->findChild<HomeMenuButton*>();
+    menu->backupsAction()->trigger();
+    auto* dialog = findDialog<BackupsDialog>(QStringLiteral("backupsDialog"));
+    if (dialog) {
+      QSignalSpy listed(dialog, &BackupsDialog::listed);
+      listed.wait(10000);
+    }
+    return dialog;
+  }
+  QStringList titles() {
+    QStringList out;
+    for (const auto& j : db_.sync([](data::Database& d) { return data::getAllJournals(d); })) {
+      out << QString::fromStdString(j["game_title"].get<std::string>());
+    }
+    return out;
+  }
+  int64_t savedXp() {
+    auto row = db_.sync([](data::Database& d) { return data::getIdleGameState(d); });
+    return nlohmann::json::parse((*row)["game_state"].get<std::string>())["player"]["xp"];
+  }
+  QString message() { return app_->messageBar()->text(); }
+
+  ScratchDatabase db_;
+  FakeLinkOpener* opener_ = nullptr;
+  HomeScreen* home_ = nullptr;
+  std::unique_ptr<MyApp> app_;
+};
+
+TEST_F(BackupsDialogTest, RestoreRoundTripBringsBackTheJournalsAndTheGame) {
+  home_->gameState()->addXp(7);
+  const QString backup = backupNow();
+  ASSERT_FALSE(backup.isEmpty());
+  // Later: the journal is gone, more experience was earned.
+  db_.sync([](data::Database& d) { return data::deleteJournal(d, 1); });
+  home_->gameState()->addXp(50);
+  DatabaseHelper::instance().waitForIdle();
+  ASSERT_EQ(savedXp(), 57);
+
+  BackupsDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->list()->topLevelItemCount(), 1);
+  EXPECT_EQ(dialog->list()->topLevelItem(0)->text(1), QStringLiteral("1"));
+  EXPECT_TRUE(dialog->restoreButton()->isEnabled());  // the newest is chosen
+  dialog->openFolderButton()->click();
+  EXPECT_EQ(opener_->openedFolders, QStringList{BackupService::folderFor(db_.path())});
+
+  QTest::keyClick(dialog->list(), Qt::Key_Return);  // Enter on the chosen row
+  auto* confirm = findDialog<ModalDialog>(QStringLiteral("restoreConfirm"));
+  ASSERT_NE(confirm, nullptr);
+  confirm->findChild<QPushButton*>(QStringLiteral("confirmRestoreButton"))->click();
+  ASSERT_TRUE(waitUntil([&] { return message().startsWith(QStringLiteral("Restored the backup of ")); }, 20000))
+      << message().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return findDialog<BackupsDialog>(QStringLiteral("backupsDialog")) == nullptr; }));
+
+  EXPECT_EQ(titles(), QStringList{QStringLiteral("Kept")});
+  ASSERT_TRUE(waitUntil([&] {
+    return home_->listState() == HomeScreen::ListState::Rows && home_->gameState() &&
+           home_->gamePanel();
+  }));
+  EXPECT_EQ(home_->gameState()->player().xp, 7);
+  // The game saves again, into the restored database.
+  home_->gameState()->addXp(1);
+  DatabaseHelper::instance().waitForIdle();
+  EXPECT_EQ(savedXp(), 8);
+
+  // The database as it was before the restore was backed up first.
+  auto files = data::BackupFolder(BackupService::folderFor(db_.path()).toStdString()).list();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(data::checkDatabaseFile(files[0].path).journals, 0);
+}
+
+TEST_F(BackupsDialogTest, DamagedBackupsAreNeverOfferedAndAFailedRestoreChangesNothing) {
+  const QString good = backupNow();
+  ASSERT_FALSE(good.isEmpty());
+  // A newer backup that is damaged.
+  const QString damaged = BackupService::folderFor(db_.path()) + QStringLiteral("/Tallowmere_2999-01-01_00-00-00.db");
+  ASSERT_TRUE(QFile::copy(good, damaged));
+  {
+    std::fstream f(damaged.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(100);  // the schema's page
+    f << std::string(300, 'Z');
+  }
+  BackupsDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->list()->topLevelItemCount(), 2);
+  EXPECT_TRUE(dialog->record(0).damaged);
+  EXPECT_EQ(dialog->list()->topLevelItem(0)->text(1), QStringLiteral("Damaged"));
+  EXPECT_FALSE(dialog->list()->topLevelItem(0)->flags() & Qt::ItemIsSelectable);
+  EXPECT_EQ(dialog->status(), QStringLiteral("1 backup is damaged and cannot be restored."));
+  // The good one is chosen; then it is damaged too before the restore.
+  ASSERT_TRUE(dialog->restoreButton()->isEnabled());
+  EXPECT_EQ(dialog->list()->currentItem(), dialog->list()->topLevelItem(1));
+  {
+    std::fstream f(good.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(100);  // the schema's page
+    f << std::string(300, 'Z');
+  }
+  db_.sync([](data::Database& d) {
+    return data::insertJournal(d, {{"game_title", "New"}, {"created_at", "2024-02-01T00:00:00.000"}});
+  });
+  const QStringList before = titles();
+  dialog->confirmRestore();
+  findDialog<ModalDialog>(QStringLiteral("restoreConfirm"))
+      ->findChild<QPushButton*>(QStringLiteral("confirmRestoreButton"))
+      ->click();
+  ASSERT_TRUE(waitUntil([&] { return message().startsWith(QStringLiteral("Restore failed: ")); }, 20000))
+      << message().toStdString();
+  EXPECT_EQ(titles(), before);
+  // The game saves again where it was.
+  home_->gameState()->addXp(3);
+  DatabaseHelper::instance().waitForIdle();
+  EXPECT_EQ(savedXp(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+#include <filesystem>
+#include <fstream>
+
+#include "core/data/backup_folder.h"
+#include "core/data/database_snapshot.h"
+#include "core/data/journal_store.h"
+#include "fault_vfs.h"
+#include "store_fixture.h"
+
+namespace tallowmere::data {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FaultVfs;
+using testing::scalar;
+
+LocalTime at(int y, int mo, int d, int h = 9, int mi = 0, int s = 0) { return {y, mo, d, h, mi, s}; }
+
+TEST(BackupNames, ParseOnlyWhatIsWritten) {
+  const LocalTime t = at(2024, 3, 5, 14, 7, 9);
+  EXPECT_EQ(backupFileName(t), "Tallowmere_2024-03-05_14-07-09.db");
+  EXPECT_EQ(backupFileName(t, 3), "Tallowmere_2024-03-05_14-07-09_3.db");
+  for (int sequence : {1, 2, 12}) {
+    auto parsed = parseBackupFileName(backupFileName(t, sequence));
+    ASSERT_TRUE(parsed) << sequence;
+    EXPECT_EQ(parsed->time, t);
+    EXPECT_EQ(parsed->sequence, sequence);
+  }
+  for (const char* other : {"Tallowmere.db", "Tallowmere_2024-03-05_14-07-09.db.part",
+                            "Tallowmere_2024-02-30_14-07-09.db", "Tallowmere_2024-03-05_24-00-00.db",
+                            "Tallowmere_2024-03-05_14-07-09_1.db", "Tallowmere_2024-03-05_14-07-09_x.db",
+                            "tallowmere_2024-03-05_14-07-09.db", "Tallowmere_2024-3-05_14-07-09.db"}) {
+    EXPECT_FALSE(parseBackupFileName(other)) << other;
+  }
+}
+
+std::vector<BackupName> named(const std::vector<LocalTime>& times) {
+  std::vector<BackupName> out;
+  for (const LocalTime& t : times) out.push_back(*parseBackupFileName(backupFileName(t)));
+  return out;
+}
+
+std::vector<LocalTime> timesOf(const std::vector<BackupName>& names) {
+  std::vector<LocalTime> out;
+  for (const BackupName& n : names) out.push_back(n.time);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(BackupKeepRule, RecentDayAndNewestAreNeverDeleted) {
+  // Four backups this morning (before journal deletions) and two yesterday:
+  // all of today's stay; of yesterday's older than a day only the newest.
+  const LocalTime now = at(2024, 6, 12, 12);
+  auto doomed = backupsToDelete(named({at(2024, 6, 12, 8), at(2024, 6, 12, 9), at(2024, 6, 12, 10),
+                                       at(2024, 6, 12, 11), at(2024, 6, 11, 7), at(2024, 6, 11, 10)}),
+                                now);
+  EXPECT_EQ(timesOf(doomed), std::vector<LocalTime>{at(2024, 6, 11, 7)});
+
+  // Nothing kept by any period: the newest one still stays.
+  doomed = backupsToDelete(named({at(2020, 1, 1), at(2021, 1, 1)}), at(2024, 1, 1), {0, 0, 0});
+  EXPECT_EQ(timesOf(doomed), std::vector<LocalTime>{at(2020, 1, 1)});
+
+  // The clock was set back: the backup "from the future" is the newest.
+  doomed = backupsToDelete(named({at(2030, 1, 1), at(2024, 1, 1)}), at(2024, 1, 2), {1, 0, 0});
+  EXPECT_EQ(timesOf(doomed), std::vector<LocalTime>{at(2024, 1, 1)});
+}
+
+TEST(BackupKeepRule, DueAtStartWhenTheNewestIsADayOld) {
+  const LocalTime now = at(2024, 6, 12, 12);
+  EXPECT_TRUE(backupIsDue({}, now));
+  EXPECT_FALSE(backupIsDue(named({at(2024, 6, 11, 12, 0, 1)}), now));
+  EXPECT_TRUE(backupIsDue(named({at(2024, 6, 11, 12, 0, 0)}), now));
+  EXPECT_TRUE(backupIsDue(named({at(2024, 6, 13, 12)}), now));  // clock set back
+}
+
+class BackupFolderTest : public testing::TempFolder {
+ protected:
+  Database& db() {
+    if (!db_) db_.emplace(Database::open(path()));
+    return *db_;
+  }
+  int64_t addJournal(const std::string& title) {
+    int64_t id = insertJournal(db(), {{"game_title", title}, {"created_at", "2024-01-01T00:00:00.000"}});
+    insertEntry(db(), {{"journal_id", id}, {"title", "e"}, {"content", std::string(3000, 'x')},
+                       {"created_at", "2024-01-01T00:00:00.000"}});
+    return id;
+  }
+  std::vector<std::string> titles(Database& d) {
+    std::vector<std::string> out;
+    for (const Record& j : getAllJournals(d)) out.push_back(j["game_title"]);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  BackupFile backupNow(const LocalTime& t = at(2024, 3, 5, 14, 7, 9)) {
+    DatabaseSnapshot snapshot = DatabaseSnapshot::open(path());
+    return backups().write(snapshot.handle(), t);
+  }
+  std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  BackupFolder& backups() {
+    if (!backups_) backups_.emplace((folder_ / "backups").string());
+    return *backups_;
+  }
+
+  std::optional<Database> db_;
+  std::optional<BackupFolder> backups_;
+};
+
+TEST_F(BackupFolderTest, BackupIsACheckedCopyUnderItsNameAndRestoresRoundTrip) {
+  addJournal("Kept");
+  addJournal("Deleted by mistake");
+  BackupFile first = backupNow();
+  BackupFile second = backupNow();  // the same second
+  EXPECT_EQ(filesIn(backups().path()),
+            (std::vector<std::string>{"Tallowmere_2024-03-05_14-07-09.db",
+                                      "Tallowmere_2024-03-05_14-07-09_2.db"}));
+  DatabaseCounts counts = backups().check(first);
+  EXPECT_EQ(counts.journals, 2);
+  EXPECT_EQ(counts.entries, 2);
+  ASSERT_EQ(backups().list().size(), 2u);
+  EXPECT_EQ(backups().list()[0].name.fileName, second.name.fileName);
+
+  // The copy reads without a log beside it: rollback-journal format in its
+  // header (bytes 18 and 19), not the store's write-ahead log.
+  {
+    std::ifstream header(first.path, std::ios::binary);
+    char bytes[20];
+    header.read(bytes, 20);
+    EXPECT_EQ(bytes[18], 1);
+    EXPECT_EQ(bytes[19], 1);
+  }
+  {
+    Database copy = Database::open(first.path);
+    EXPECT_EQ(titles(copy), (std::vector<std::string>{"Deleted by mistake", "Kept"}));
+  }
+
+  deleteJournal(db(), getAllJournals(db())[0]["id"]);
+  addJournal("Written later");
+  restoreDatabase(db(), second.path);
+  EXPECT_EQ(titles(db()), (std::vector<std::string>{"Deleted by mistake", "Kept"}));
+  EXPECT_EQ(scalar(db(), "SELECT count(*) FROM Entries"), 2);
+  // The connection goes on writing into the restored database.
+  addJournal("After");
+  EXPECT_EQ(titles(db()).size(), 3u);
+}
+
+TEST_F(BackupFolderTest, TheCopyIsTheSnapshotWhileSavesGoOn) {
+  addJournal("Before");
+  saveIdleGameState(db(), {{"game_state", "save 0"}});
+  DatabaseSnapshot snapshot = DatabaseSnapshot::open(path());
+  int saves = 0;
+  // Saves between every step of the copy (a few pages each) never wait.
+  BackupFile file = backups().write(
+      snapshot.handle(), at(2024, 3, 5),
+      [&](int, int) {
+        saveIdleGameState(db(), {{"game_state", "save " + std::to_string(++saves)}});
+        return true;
+      },
+      1);
+  EXPECT_GT(saves, 2);
+  EXPECT_EQ(getIdleGameState(db()).value()["game_state"], "save " + std::to_string(saves));
+  Database copy = Database::open(file.path);
+  EXPECT_EQ(getIdleGameState(copy).value()["game_state"], "save 0");
+}
+
+TEST_F(BackupFolderTest, AFailedOrStoppedBackupLeavesNothing) {
+  addJournal("J");
+  {
+    FaultVfs vfs;
+    DatabaseSnapshot snapshot = DatabaseSnapshot::open(path());
+    vfs.failWrites(SQLITE_FULL);
+    EXPECT_THROW(backups().write(snapshot.handle(), at(2024, 1, 1)), StoreError);
+  }
+  EXPECT_TRUE(filesIn(backups().path()).empty());
+  {
+    DatabaseSnapshot snapshot = DatabaseSnapshot::open(path());
+    EXPECT_THROW(backups().write(snapshot.handle(), at(2024, 1, 1), [](int, int) { return false; }, 1),
+                 CopyCancelled);
+  }
+  EXPECT_TRUE(filesIn(backups().path()).empty());
+  // A file where the folder should be.
+  BackupFolder blocked((folder_ / "blocked").string());
+  std::ofstream(folder_ / "blocked") << "x";
+  DatabaseSnapshot snapshot = DatabaseSnapshot::open(path());
+  EXPECT_THROW(blocked.write(snapshot.handle(), at(2024, 1, 1)), StoreError);
+  // A part file that an interrupted run left is cleared by the next backup.
+  std::ofstream(fs::path(backups().path()) / "Tallowmere_2024-01-01_09-00-00.db.part") << "half";
+  backupNow();
+  EXPECT_EQ(filesIn(backups().path()), std::vector<std::string>{"Tallowmere_2024-03-05_14-07-09.db"});
+}
+
+TEST_F(BackupFolderTest, DamagedBackupsAreRefusedAndTheDatabaseStaysAsItWas) {
+  addJournal("Current");
+  for (int i = 0; i < 20; ++i) addJournal("More " + std::to_string(i));
+  BackupFile good = backupNow();
+  const std::string damaged = (folder_ / "damaged.db").string();
+  fs::copy_file(good.path, damaged);
+  {
+    // Garbage over the middle of the entries' pages.
+    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(fs::file_size(damaged) / 2));
+    const std::string garbage(3000, '\x5a');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  const std::string truncated = (folder_ / "truncated.db").string();
+  fs::copy_file(good.path, truncated);
+  fs::resize_file(truncated, fs::file_size(truncated) / 2);
+  const std::string text = (folder_ / "text.db").string();
+  std::ofstream(text) << "not a database at all, but long enough to look like a header......";
+  const std::string foreign = (folder_ / "foreign.db").string();
+  testing::rawExec(foreign, "CREATE TABLE Other (x)");
+
+  addJournal("Written after the backup");
+  const auto before = titles(db());
+  for (const std::string& bad : {damaged, truncated, text, foreign}) {
+    EXPECT_THROW(checkDatabaseFile(bad), DamagedDatabase) << bad;
+    EXPECT_THROW(restoreDatabase(db(), bad), DamagedDatabase) << bad;
+    EXPECT_EQ(titles(db()), before) << bad;
+  }
+}
+
+TEST_F(BackupFolderTest, ARestoreThatFailsWritingChangesNothing) {
+  addJournal("In the backup");
+  BackupFile file = backupNow();
+  db_.reset();
+  FaultVfs vfs;  // the store's connection goes through it from here on
+  addJournal("Only current");
+  const auto before = titles(db());
+  vfs.failWrites(SQLITE_IOERR_WRITE);
+  EXPECT_THROW(restoreDatabase(db(), file.path), StoreError);
+  vfs.heal();
+  EXPECT_EQ(titles(db()), before);
+  db_.reset();
+  Database reopened = Database::open(path());
+  EXPECT_EQ(titles(reopened), before);
+  Statement check = reopened.prepare("PRAGMA integrity_check");
+  ASSERT_TRUE(check.step());
+  EXPECT_EQ(check.columnText(0), "ok");
+}
+
+TEST_F(BackupFolderTest, AnUnreadableDatabaseFileIsReplacedAndKeptAside) {
+  addJournal("Saved");
+  BackupFile file = backupNow();
+  db_.reset();
+  std::ofstream(path(), std::ios::trunc) << std::string(8192, 'Z');
+  EXPECT_THROW(Database::open(path()), StoreError);
+
+  replaceDatabaseFile(path(), file.path, path() + ".damaged");
+  EXPECT_EQ(titles(db()), std::vector<std::string>{"Saved"});
+  std::ifstream aside(path() + ".damaged");
+  std::string kept((std::istreambuf_iterator<char>(aside)), {});
+  EXPECT_EQ(kept, std::string(8192, 'Z'));
+
+  // A damaged backup changes nothing.
+  db_.reset();
+  std::ofstream(path() + ".bad") << "bad";
+  EXPECT_THROW(replaceDatabaseFile(path(), path() + ".bad", path() + ".aside2"), StoreError);
+  EXPECT_FALSE(fs::exists(path() + ".aside2"));
+  EXPECT_EQ(titles(db()), std::vector<std::string>{"Saved"});
+}
+
+}  // namespace
+}  // namespace tallowmere::data

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/export/markdown_folder.h"
+
+namespace tallowmere::exporting {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> tree(const fs::path& root) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    out.push_back(fs::relative(e.path(), root).string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class MarkdownFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("tallowmere-md-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "pictures" / "other");
+    std::ofstream(root_ / "pictures" / "photo.png") << "\x89PNG png bytes";
+    std::ofstream(root_ / "pictures" / "other" / "photo.png") << "\x89PNG other bytes";
+    std::ofstream(root_ / "secret.key") << "-----BEGIN PRIVATE KEY-----";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string image(const fs::path& path) {
+    return R"({"insert":{"image":")" + path.string() + R"("}},{"insert":"\n"})";
+  }
+
+  JournalForExport journal() {
+    JournalForExport j;
+    j.title = "Trip: Day 1/2";
+    j.tags = "travel, , sea";
+    j.tasks = {{"Pack *everything*", false}, {"Book ferry", true}};
+    const fs::path photo = root_ / "pictures" / "photo.png";
+    j.entries = {
+        {"First", "2024-03-05T14:07:09.123",
+         "[{\"insert\":\"Hello \"},{\"insert\":\"world\",\"attributes\":{\"bold\":true}},"
+         "{\"insert\":\"\\n\"}," + image(photo) + "," + image(photo) + "]"},
+        {"Second/half", "2024-03-06T08:00:00.000",
+         "[" + image(root_ / "pictures" / "other" / "photo.png") + "," + image("/no/such/image.jpg") +
+             "," + image(root_ / "secret.key") + "]"},
+    };
+    return j;
+  }
+
+  fs::path root_;
+};
+
+TEST_F(MarkdownFolderTest, WritesIndexEntriesAndImagesUnderRelativeLinks) {
+  const fs::path target = root_ / "out";
+  MarkdownFolderResult result = writeMarkdownFolder(journal(), target.string());
+  EXPECT_EQ(result.entries, 2);
+  EXPECT_EQ(result.images, 2);
+  // A file named as an image that is none is not copied into the export.
+  EXPECT_EQ(result.missingImages, 2);
+  EXPECT_EQ(tree(target), (std::vector<std::string>{"001 First.md", "002 Second_half.md", "images",
+                                                    "images/photo-2.png", "images/photo.png",
+                                                    "index.md"}));
+  EXPECT_EQ(readFile(target / "index.md"),
+            "# Trip: Day 1/2\n\n"
+            "Tags: travel, sea\n\n"
+            "## Tasks\n\n"
+            "- [ ] Pack \\*everything\\*\n"
+            "- [x] Book ferry\n\n"
+            "## Entries\n\n"
+            "1. [First](001%20First.md) — 2024-03-05 14:07\n"
+            "2. [Second/half](002%20Second_half.md) — 2024-03-06 08:00\n");
+  EXPECT_EQ(readFile(target / "001 First.md"),
+            "# First\n\n*2024-03-05 14:07*\n\n"
+            "Hello **world**\n\n"
+            "![photo.png](images/photo.png)\n\n"
+            "![photo.png](images/photo.png)\n");
+  EXPECT_EQ(readFile(target / "002 Second_half.md"),
+            "# Second/half\n\n*2024-03-06 08:00*\n\n"
+            "![photo.png](images/photo-2.png)\n\n"
+            "*\\[Image not found: /no/such/image.jpg\\]*\n\n"
+            "*\\[Image not found: " + (root_ / "secret.key").string() + "\\]*\n");
+  EXPECT_EQ(readFile(target / "images" / "photo-2.png"), "\x89PNG other bytes");
+}
+
+TEST_F(MarkdownFolderTest, NothingIsLeftUnderTheNameWhenItFailsOrIsCancelled) {
+  const fs::path target = root_ / "out";
+  EXPECT_THROW(writeMarkdownFolder(journal(), target.string(), [](int done, int) { return done < 1; }),
+               ExportCancelled);
+  EXPECT_FALSE(fs::exists(target));
+
+  // Beside an existing file or folder with content, nothing is replaced.
+  fs::create_directories(target);
+  std::ofstream(target / "mine.txt") << "mine";
+  EXPECT_THROW(writeMarkdownFolder(journal(), target.string()), ExportError);
+  EXPECT_EQ(tree(target), std::vector<std::string>{"mine.txt"});
+
+  // A folder that cannot be written in (here: a file stands in for it).
+  EXPECT_THROW(writeMarkdownFolder(journal(), (root_ / "pictures" / "photo.png" / "out").string()),
+               ExportError);
+
+  // No temporary folder is left anywhere.
+  for (const auto& e : fs::directory_iterator(root_)) {
+    EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+  }
+
+  // An empty folder the save dialog created is used.
+  fs::create_directories(root_ / "empty");
+  writeMarkdownFolder(journal(), (root_ / "empty").string());
+  EXPECT_TRUE(fs::exists(root_ / "empty" / "index.md"));
+}
+
+TEST(SafeFileName, KeepsLettersAndReplacesWhatFileSystemsRefuse) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"Überfahrt nach Föhr", "Überfahrt nach Föhr"},
+      {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+      {"  ..hidden.. ", "hidden"},
+      {"...", "fallback"},
+      {"tab\there", "tab_here"},
+      {std::string(70, 'x') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", std::string(70, 'x') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(safeFileName(c.in, "fallback"), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace tallowmere::exporting
