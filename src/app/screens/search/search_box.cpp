@@ -14,7 +14,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace tallowmere {
@@ -32,7 +35,7 @@ SearchBox::SearchBox(QWidget* anchor, QWidget* overlayHost, QWidget* scope, QWid
   field_->setClearButtonEnabled(true);
   field_->addAction(icons::icon(icons::kSearch, QColor(0xBD, 0xBD, 0xBD)),
                     QLineEdit::LeadingPosition);
-  field_->setMinimumWidth(260);
+  field_->setMinimumWidth(140);
   field_->installEventFilter(this);
   layout->addWidget(field_);
 
@@ -42,8 +45,11 @@ SearchBox::SearchBox(QWidget* anchor, QWidget* overlayHost, QWidget* scope, QWid
   anchor_->installEventFilter(this);
 
   auto* find = new QShortcut(QKeySequence::Find, scope);
-  find->setContext(Qt::WidgetWithChildrenShortcut);
+  // Anywhere in the window while the scope shows, even when nothing has the
+  // focus (as after the window is narrowed and the focused control hidden).
+  find->setContext(Qt::WindowShortcut);
   connect(find, &QShortcut::activated, this, [this] {
+    revealField();
     field_->setFocus(Qt::ShortcutFocusReason);
     field_->selectAll();
   });
@@ -66,6 +72,21 @@ SearchBox::SearchBox(QWidget* anchor, QWidget* overlayHost, QWidget* scope, QWid
   connect(&DatabaseHelper::instance().searchStatus(), &SearchStatus::changed, this,
           &SearchBox::showIndexStatus);
   showIndexStatus();
+}
+
+void SearchBox::revealField() {
+  // A narrow window shows the journals and the game as tabs: bring forward
+  // the tab that holds the field.
+  for (QWidget* page = this; page && page->parentWidget(); page = page->parentWidget()) {
+    if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget())) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+        tabs->setCurrentWidget(page);
+    }
+  }
+}
+
+QSize SearchBox::sizeHint() const {
+  return {std::max(260, QWidget::sizeHint().width()), QWidget::sizeHint().height()};
 }
 
 void SearchBox::textChanged(const QString& text) {

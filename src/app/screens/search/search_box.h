@@ -30,6 +30,9 @@ class APP_EXPORT SearchBox : public QWidget {
   // The results cover `overlayHost` from just below `anchor` to its bottom.
   SearchBox(QWidget* anchor, QWidget* overlayHost, QWidget* scope, QWidget* parent = nullptr);
 
+  // Roomy where the header has space, narrower where it has not.
+  QSize sizeHint() const override;
+
   QLineEdit* field() const { return field_; }
   SearchPanel* panel() const { return panel_; }
   // Searches now, without waiting for the typing to pause.
@@ -45,6 +48,7 @@ class APP_EXPORT SearchBox : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void revealField();
   void textChanged(const QString& text);
   void placePanel();
   void showPanel(bool show);

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
 
 #include <functional>
 #include <memory>
@@ -158,6 +159,21 @@ TEST_F(SearchBoxTest, EnterOpensTheFirstResultAndEscapeClears) {
   QTest::keyClick(box_->field(), Qt::Key_Escape);
   EXPECT_TRUE(box_->field()->text().isEmpty());
   EXPECT_FALSE(box_->panel()->isVisible());
+}
+
+// In a narrow window the field may sit on a hidden tab, with nothing
+// focused: Ctrl+F still finds it.
+TEST_F(SearchBoxTest, CtrlFBringsTheFieldForwardInANarrowWindow) {
+  start();
+  app_->resize(600, 700);
+  auto* tabs = home_->findChild<QTabWidget*>(QStringLiteral("homeTabs"));
+  ASSERT_TRUE(waitUntil([&] { return tabs && tabs->isVisible(); }));
+  tabs->setCurrentIndex(1);
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  QTest::keyClick(app_.get(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_TRUE(box_->field()->isVisible());
+  EXPECT_TRUE(box_->field()->hasFocus());
 }
 
 // A search that a newer one overtook never shows; any text is a search.
