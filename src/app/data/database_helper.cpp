@@ -4,6 +4,7 @@
 #include "core/data/database_copy.h"
 #include "core/data/exchange.h"
 #include "core/data/journal_store.h"
+#include "core/search/search_index.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,7 +24,9 @@ QString DatabaseHelper::defaultDatabasePath() {
 }
 
 DatabaseHelper::DatabaseHelper()
-    : path_(defaultDatabasePath().toStdString()), status_(std::make_unique<StoreStatus>()) {
+    : path_(defaultDatabasePath().toStdString()),
+      status_(std::make_unique<StoreStatus>()),
+      searchStatus_(std::make_unique<SearchStatus>()) {
   worker_ = std::thread([this] { workerLoop(); });
 }
 
@@ -47,9 +50,13 @@ void DatabaseHelper::post(std::function<void()> job) {
 void DatabaseHelper::workerLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty() || indexWork_; });
     if (jobs_.empty()) {
       if (stopping_) break;
+      // Index work only ever runs when no job is waiting.
+      lock.unlock();
+      indexSlice();
+      lock.lock();
       continue;
     }
     auto job = std::move(jobs_.front());
@@ -57,18 +64,51 @@ void DatabaseHelper::workerLoop() {
     busy_ = true;
     lock.unlock();
     job();
+    indexWork_ = index_ && index_->hasWork();
+    reportSearch();
     lock.lock();
     busy_ = false;
     if (jobs_.empty()) idle_.notify_all();
   }
   // The queue is empty: close the connection on the thread that owns it.
+  closeConnection();
+}
+
+void DatabaseHelper::closeConnection() {
+  // The index watches the connection: it goes first.
+  index_.reset();
+  indexWork_ = false;
   db_.reset();
+}
+
+void DatabaseHelper::indexSlice() {
+  if (index_) index_->buildStep(kIndexSlice);
+  indexWork_ = index_ && index_->hasWork();
+  reportSearch();
+}
+
+void DatabaseHelper::reportSearch() {
+  if (!index_) return;
+  using State = SearchStatus::State;
+  State state = State::Ready;
+  switch (index_->state()) {
+    case search::IndexState::Ready:
+      state = State::Ready;
+      break;
+    case search::IndexState::Unavailable:
+      state = State::Unavailable;
+      break;
+    default:
+      state = State::Building;
+  }
+  searchStatus_->report(state, index_->progress(), QString::fromStdString(index_->problem()));
 }
 
 data::Database& DatabaseHelper::connection() {
   if (!db_) {
     db_.emplace(data::Database::open(path_));
     status_->reportOpened(QString::fromStdString(db_->readOnlyReason()));
+    index_ = std::make_unique<search::SearchIndex>(*db_);
   }
   return *db_;
 }
@@ -82,13 +122,14 @@ void DatabaseHelper::resetForTesting(const QString& databasePath) {
   std::string path = databasePath.toStdString();
   auto done = std::make_shared<std::promise<void>>();
   post([this, path, done] {
-    db_.reset();
+    closeConnection();
     {
       std::lock_guard lock(mutex_);
       path_ = path;
     }
     status_->reportOpened(QString());
     status_->reportGameSave(std::nullopt);
+    searchStatus_->report(SearchStatus::State::Unknown, 0, QString());
     done->set_value();
   });
   done->get_future().wait();
@@ -106,14 +147,14 @@ QFuture<void> DatabaseHelper::restoreFrom(const std::string& backupPath, bool re
   post([this, promise, backupPath, replaceFile] {
     try {
       if (replaceFile) {
-        db_.reset();
+        closeConnection();
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         data::replaceDatabaseFile(path_, backupPath, path_ + ".damaged-" + stamp.toStdString());
       } else {
         data::restoreDatabase(connection(), backupPath);
       }
       // Opened afresh on next use: schema steps, read-only check, statements.
-      db_.reset();
+      closeConnection();
     } catch (...) {
       promise->setException(std::current_exception());
     }
@@ -210,6 +251,16 @@ QFuture<qint64> DatabaseHelper::saveIdleGameState(const data::Record& state) {
 
 QFuture<std::string> DatabaseHelper::exportJournalsByTag(const std::string& tag) {
   return run([tag](data::Database& db) { return data::exportJournalsByTag(db, tag); });
+}
+
+QFuture<std::vector<search::SearchHit>> DatabaseHelper::search(search::SearchRequest request,
+                                                              std::function<bool()> cancelled) {
+  return run([this, request = std::move(request), cancelled = std::move(cancelled)](
+                 data::Database&) { return index_->search(request, cancelled); });
+}
+
+QFuture<void> DatabaseHelper::rebuildSearchIndex() {
+  return run([this](data::Database&) { index_->rebuild(); });
 }
 
 QFuture<void> DatabaseHelper::importJournalsFromJson(std::string text) {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "app/app_export.h"
+#include "app/data/search_status.h"
 #include "app/data/store_status.h"
 #include "core/data/database.h"
 #include "core/data/records.h"
+#include "core/search/search_hit.h"
 
 #include <QFuture>
 #include <QPromise>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -22,6 +25,10 @@
 #include <vector>
 
 namespace tallowmere {
+
+namespace search {
+class SearchIndex;
+}
 
 // The one data-access object. Every operation runs on a single worker thread
 // that owns the SQLite connection, strictly in the order issued, and returns
@@ -63,6 +70,18 @@ class APP_EXPORT DatabaseHelper {
   QFuture<std::string> exportJournalsByTag(const std::string& tag);
   QFuture<void> importJournalsFromJson(std::string text);
 
+  // The search index of the store follows every write; when the worker has
+  // nothing else to do it builds or tidies the index in short slices.
+  static constexpr std::chrono::milliseconds kIndexSlice{100};
+  // The best matches. Fails with search::SearchCancelled as soon as
+  // cancelled() answers true (it is asked on the worker).
+  QFuture<std::vector<search::SearchHit>> search(search::SearchRequest request,
+                                                 std::function<bool()> cancelled = {});
+  // Builds the search index again from nothing (after it could not be built).
+  QFuture<void> rebuildSearchIndex();
+  // Read and connect on the user-interface thread.
+  SearchStatus& searchStatus() { return *searchStatus_; }
+
   // Whether the database is read-only, and whether game saves keep failing.
   // Read and connect on the user-interface thread.
   StoreStatus& status() { return *status_; }
@@ -91,10 +110,18 @@ class APP_EXPORT DatabaseHelper {
   void post(std::function<void()> job);
   void workerLoop();
   data::Database& connection();  // worker thread only
+  // Worker thread only: one slice of index work, and what to tell the
+  // interface afterwards.
+  void indexSlice();
+  void reportSearch();
+  void closeConnection();
 
   std::string path_;  // written on the worker under mutex_
   std::optional<data::Database> db_;  // worker thread only
+  std::unique_ptr<search::SearchIndex> index_;  // worker thread only
+  bool indexWork_ = false;                      // worker thread only
   std::unique_ptr<StoreStatus> status_;
+  std::unique_ptr<SearchStatus> searchStatus_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

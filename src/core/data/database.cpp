@@ -163,6 +163,7 @@ struct Database::Impl {
   // Node-based: slot addresses stay valid while the map grows.
   std::unordered_map<std::string, Slot> cache;
   std::string readOnlyReason;
+  RowObserver* observer = nullptr;
 
   ~Impl() {
     for (auto& [sql, slot] : cache) sqlite3_finalize(slot.stmt);
@@ -269,6 +270,10 @@ int64_t Database::changes() { return sqlite3_changes64(impl_->db); }
 
 int64_t Database::lastInsertId() { return sqlite3_last_insert_rowid(impl_->db); }
 
+void Database::setRowObserver(RowObserver* observer) { impl_->observer = observer; }
+
+RowObserver* Database::rowObserver() const { return impl_->observer; }
+
 void Database::fail() {
   throw StoreError(sqlite3_errmsg(impl_->db), sqlite3_extended_errcode(impl_->db));
 }
@@ -283,6 +288,23 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
   db_.exec("COMMIT");
+  open_ = false;
+}
+
+// ---- Savepoint ----
+
+Savepoint::Savepoint(Database& db, const char* name) : db_(db), name_(name) {
+  db_.exec(("SAVEPOINT " + name_).c_str());
+}
+
+Savepoint::~Savepoint() {
+  if (!open_) return;
+  sqlite3_exec(db_.handle(), ("ROLLBACK TO " + name_).c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(db_.handle(), ("RELEASE " + name_).c_str(), nullptr, nullptr, nullptr);
+}
+
+void Savepoint::release() {
+  db_.exec(("RELEASE " + name_).c_str());
   open_ = false;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/data/records.h"
+#include "core/data/row_observer.h"
 
 namespace tallowmere::data {
 
@@ -110,6 +111,11 @@ class Database {
   int64_t changes();
   int64_t lastInsertId();
 
+  // The observer told about every change to journals, entries and tasks
+  // (null: none). Not owned; it must outlive its installation.
+  void setRowObserver(RowObserver* observer);
+  RowObserver* rowObserver() const;
+
   // Throws StoreError with the connection's last error text.
   [[noreturn]] void fail();
 
@@ -134,6 +140,24 @@ class Transaction {
 
  private:
   Database& db_;
+  bool open_ = true;
+};
+
+// A named savepoint: released by release(), rolled back and released when
+// it ends without. Nests inside a transaction or another savepoint; outside
+// of both it is a transaction of its own.
+class Savepoint {
+ public:
+  // name: a fixed identifier of ours, never outside text.
+  Savepoint(Database& db, const char* name);
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+  ~Savepoint();
+  void release();
+
+ private:
+  Database& db_;
+  std::string name_;
   bool open_ = true;
 };
 

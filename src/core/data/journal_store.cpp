@@ -39,6 +39,39 @@ int64_t changesOf(Database& db, const std::string& sql, int64_t id) {
   return db.changes();
 }
 
+// A write of one row by id, told to the row observer in one savepoint with it.
+template <typename Write>
+int64_t observedWrite(Database& db, RowKind kind, int64_t id, Write write) {
+  RowObserver* observer = db.rowObserver();
+  if (observer == nullptr) return write();
+  Savepoint savepoint(db, "store_write");
+  observer->beforeChange(db, kind, id);
+  int64_t result = write();  // read before the observer writes rows of its own
+  observer->afterChange(db, kind, id);
+  savepoint.release();
+  return result;
+}
+
+// Deletes the rows of a journal from Entries or Tasks; the observer is given
+// them as they were.
+void deleteChildren(Database& db, const Table& table, RowKind kind, int64_t journalId) {
+  const std::string where = " WHERE journal_id = ?";
+  RowObserver* observer = db.rowObserver();
+  if (observer == nullptr) {
+    changesOf(db, "DELETE FROM " + std::string(table.name) + where, journalId);
+    return;
+  }
+  Savepoint savepoint(db, "store_write");
+  Records rows;
+  {
+    Statement stmt = db.cached("DELETE FROM " + std::string(table.name) + where + " RETURNING *");
+    stmt.bind(1, journalId);
+    rows = allRows(stmt);
+  }
+  observer->rowsDeleted(db, kind, rows);
+  savepoint.release();
+}
+
 int64_t insertRecord(Database& db, const Table& table, const Record& record) {
   auto fields = fieldsOf(table, record);
   return detail::insertFields(db, table, fields);
@@ -63,9 +96,10 @@ int64_t insertJournal(Database& db, const Record& journal) {
 }
 
 int64_t deleteJournal(Database& db, int64_t id) {
-  changesOf(db, "DELETE FROM Entries WHERE journal_id = ?", id);
-  changesOf(db, "DELETE FROM Tasks WHERE journal_id = ?", id);
-  return changesOf(db, "DELETE FROM Journals WHERE id = ?", id);
+  deleteChildren(db, entriesTable(), RowKind::Entry, id);
+  deleteChildren(db, tasksTable(), RowKind::Task, id);
+  return observedWrite(db, RowKind::Journal, id,
+                       [&] { return changesOf(db, "DELETE FROM Journals WHERE id = ?", id); });
 }
 
 std::vector<std::string> getAllTags(Database& db) {
@@ -94,6 +128,13 @@ Records getEntriesForJournal(Database& db, int64_t journalId) {
                  journalId);
 }
 
+std::optional<Record> getEntry(Database& db, int64_t id) {
+  Statement stmt = db.cached("SELECT * FROM Entries WHERE id = ?");
+  stmt.bind(1, id);
+  if (!stmt.step()) return std::nullopt;
+  return stmt.row();
+}
+
 int64_t insertEntry(Database& db, const Record& entry) {
   return insertRecord(db, entriesTable(), entry);
 }
@@ -103,7 +144,8 @@ int64_t updateEntry(Database& db, const Record& entry) {
 }
 
 int64_t deleteEntry(Database& db, int64_t id) {
-  return changesOf(db, "DELETE FROM Entries WHERE id = ?", id);
+  return observedWrite(db, RowKind::Entry, id,
+                       [&] { return changesOf(db, "DELETE FROM Entries WHERE id = ?", id); });
 }
 
 Records getTasksForJournal(Database& db, int64_t journalId) {
@@ -120,7 +162,8 @@ int64_t updateTask(Database& db, const Record& task) {
 }
 
 int64_t deleteTask(Database& db, int64_t id) {
-  return changesOf(db, "DELETE FROM Tasks WHERE id = ?", id);
+  return observedWrite(db, RowKind::Task, id,
+                       [&] { return changesOf(db, "DELETE FROM Tasks WHERE id = ?", id); });
 }
 
 std::optional<Record> getUserProfile(Database& db) {
@@ -162,15 +205,19 @@ int64_t saveIdleGameState(Database& db, const Record& state) {
 }
 
 int64_t renameJournal(Database& db, int64_t id, const std::string& title) {
-  Statement stmt = db.cached("UPDATE Journals SET game_title = ? WHERE id = ?");
-  stmt.bind(1, title).bind(2, id).run();
-  return db.changes();
+  return observedWrite(db, RowKind::Journal, id, [&] {
+    Statement stmt = db.cached("UPDATE Journals SET game_title = ? WHERE id = ?");
+    stmt.bind(1, title).bind(2, id).run();
+    return db.changes();
+  });
 }
 
 int64_t updateJournalTags(Database& db, int64_t id, const std::string& tags) {
-  Statement stmt = db.cached("UPDATE Journals SET tags = ? WHERE id = ?");
-  stmt.bind(1, tags).bind(2, id).run();
-  return db.changes();
+  return observedWrite(db, RowKind::Journal, id, [&] {
+    Statement stmt = db.cached("UPDATE Journals SET tags = ? WHERE id = ?");
+    stmt.bind(1, tags).bind(2, id).run();
+    return db.changes();
+  });
 }
 
 Records selectEntriesOfJournal(Database& db, int64_t journalId) {

@@ -23,6 +23,7 @@ int64_t deleteJournal(Database& db, int64_t id);
 std::vector<std::string> getAllTags(Database& db);
 
 Records getEntriesForJournal(Database& db, int64_t journalId);  // newest first
+std::optional<Record> getEntry(Database& db, int64_t id);
 int64_t insertEntry(Database& db, const Record& entry);
 // Sets every column the record holds where id = the record's id; rows changed.
 int64_t updateEntry(Database& db, const Record& entry);

@@ -17,7 +17,23 @@ std::vector<Field> inTableOrder(std::span<const Field> fields) {
   return sorted;
 }
 
+// The integer id of the row that "WHERE id = value" finds, if any: the value
+// may be text that the column's affinity turns into an integer.
+std::optional<int64_t> matchingId(Database& db, const Table& table, const Record& id) {
+  Statement stmt = db.cached("SELECT id FROM " + std::string(table.name) + " WHERE id = ?");
+  stmt.bindValue(1, id);
+  if (!stmt.step()) return std::nullopt;
+  return stmt.columnInt64(0);
+}
+
 }  // namespace
+
+std::optional<RowKind> observedKind(const Table& table) {
+  if (&table == &journalsTable()) return RowKind::Journal;
+  if (&table == &entriesTable()) return RowKind::Entry;
+  if (&table == &tasksTable()) return RowKind::Task;
+  return std::nullopt;
+}
 
 std::string quotedName(std::string_view name) {
   bool cut = name.size() > kNameLimit;
@@ -68,12 +84,22 @@ int64_t insertFields(Database& db, const Table& table, std::span<const Field> gi
     for (size_t i = 1; i < fields.size(); ++i) sql += ", ?";
     sql += ')';
   }
-  Statement stmt = db.cached(sql);
-  for (size_t i = 0; i < fields.size(); ++i) {
-    stmt.bindValue(static_cast<int>(i) + 1, *fields[i].value);
-  }
-  stmt.run();
-  return db.lastInsertId();
+  auto insert = [&] {
+    Statement stmt = db.cached(sql);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      stmt.bindValue(static_cast<int>(i) + 1, *fields[i].value);
+    }
+    stmt.run();
+    return db.lastInsertId();
+  };
+  RowObserver* observer = db.rowObserver();
+  std::optional<RowKind> kind = observer != nullptr ? observedKind(table) : std::nullopt;
+  if (!kind) return insert();
+  Savepoint write(db, "store_write");
+  int64_t id = insert();  // read before the observer writes rows of its own
+  observer->afterChange(db, *kind, id);
+  write.release();
+  return id;
 }
 
 int64_t updateFields(Database& db, const Table& table, std::span<const Field> given,
@@ -91,12 +117,24 @@ int64_t updateFields(Database& db, const Table& table, std::span<const Field> gi
     sql += " = ?";
   }
   sql += " WHERE id = ?";
-  Statement stmt = db.cached(sql);
-  int index = 1;
-  for (const Field& field : fields) stmt.bindValue(index++, *field.value);
-  stmt.bindValue(index, id);
-  stmt.run();
-  return db.changes();
+  auto update = [&] {
+    Statement stmt = db.cached(sql);
+    int index = 1;
+    for (const Field& field : fields) stmt.bindValue(index++, *field.value);
+    stmt.bindValue(index, id);
+    stmt.run();
+    return db.changes();
+  };
+  RowObserver* observer = db.rowObserver();
+  std::optional<RowKind> kind = observer != nullptr ? observedKind(table) : std::nullopt;
+  if (!kind) return update();
+  Savepoint write(db, "store_write");
+  std::optional<int64_t> target = matchingId(db, table, id);
+  if (target) observer->beforeChange(db, *kind, *target);
+  int64_t changed = update();
+  if (target) observer->afterChange(db, *kind, *target);
+  write.release();
+  return changed;
 }
 
 }  // namespace tallowmere::data::detail

@@ -3,6 +3,7 @@
 // Internal: statements built from records. Column names only ever come from
 // the schema tables; values are always bound.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "core/data/database.h"
 #include "core/data/records.h"
+#include "core/data/row_observer.h"
 #include "core/data/schema.h"
 
 namespace tallowmere::data::detail {
@@ -28,9 +30,13 @@ std::string unknownColumnMessage(const Table& table, std::string_view name);
 // is not an object or a member that is not a column.
 std::vector<Field> fieldsOf(const Table& table, const Record& record);
 
+// The kind of rows a table holds, when its changes are observed.
+std::optional<RowKind> observedKind(const Table& table);
+
 // INSERT of exactly these columns (DEFAULT VALUES when none); the new rowid.
 int64_t insertFields(Database& db, const Table& table, std::span<const Field> fields);
 // UPDATE ... SET these columns WHERE id = id; the number of rows changed.
+// Both tell the database's row observer, in one savepoint with the write.
 int64_t updateFields(Database& db, const Table& table, std::span<const Field> fields,
                      const Record& id);
 

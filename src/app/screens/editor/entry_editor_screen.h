@@ -73,6 +73,12 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   // Whether the title or the document differ from what the page opened with.
   bool hasChanges() const;
 
+  // Selects the first place where a search for `text` matches (as the
+  // search of the home screen matches: word starts, any case or accents),
+  // in the document or else in the title, and puts the focus there. False
+  // when nothing matches.
+  bool selectSearchMatch(const QString& text);
+
   void _saveDocument();
   void _insertImage();
   // The media folder, created when missing; fails with the reason.

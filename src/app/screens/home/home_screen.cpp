@@ -15,6 +15,8 @@
 #include "app/screens/home/journal_list_view.h"
 #include "app/screens/journal/journal_detail_screen.h"
 #include "app/screens/record_values.h"
+#include "app/screens/search/search_box.h"
+#include "app/screens/search/search_result_opener.h"
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/drawn_icons.h"
 #include "app/widgets/enter_presses.h"
@@ -241,6 +243,13 @@ QWidget* HomeScreen::buildRightArea() {
   EnterPresses::install(addButton_);
   connect(addButton_, &QToolButton::clicked, this, [this] { _showAddJournalDialog(); });
   headerLayout->addWidget(addButton_);
+  // Made after the buttons, so that it comes after them in the focus chain.
+  auto* searchBox = new SearchBox(header, area, this, header);
+  connect(searchBox, &SearchBox::openRequested, this,
+          [this](const search::SearchHit& hit, const QString& text) {
+            openSearchResult(this, hit, text);
+          });
+  headerLayout->insertWidget(headerLayout->indexOf(title) + 2, searchBox);  // after the stretch
   layout->addWidget(header);
   layout->addWidget(divider(Qt::Horizontal, area));
 
