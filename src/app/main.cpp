@@ -52,11 +52,13 @@ void applyTheme() {
   p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x75, 0x75, 0x75));
   p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x75, 0x75, 0x75));
   QApplication::setPalette(p);
-  // Rows highlighted under white text (the tag suggestions set theirs).
+  // Rows highlighted under white text in lists drawn by the toolkit (the tag
+  // suggestions set theirs; the journal lists draw their own rows).
   QPalette popups = p;
   popups.setColor(QPalette::Highlight, kPopupHighlight);
   QApplication::setPalette(popups, "QMenu");
   QApplication::setPalette(popups, "QComboBoxListView");
+  QApplication::setPalette(popups, "QTreeView");  // the backups list
 }
 
 void main() {

@@ -1,6 +1,7 @@
 #include "app/widgets/focus_ring_style.h"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleOption>
 
 namespace tallowmere {
@@ -21,6 +22,9 @@ void FocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
   switch (element) {
     case PE_FrameFocusRect:
       // Tool buttons, check boxes and list items ask for it when focused.
+      // Push buttons have theirs on the panel (or from their style sheet);
+      // this one would be a second, inner frame around the label.
+      if (qobject_cast<const QPushButton*>(widget)) return;
       drawFocusRing(*painter, QRectF(option->rect), 3);
       return;
     case PE_PanelButtonCommand:

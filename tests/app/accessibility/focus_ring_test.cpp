@@ -34,12 +34,15 @@ double contrast(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// Pixels of the ring's colour in the widget's picture.
-int ringPixels(QWidget* widget) {
+// Pixels of the ring's colour in the widget's picture, leaving out a margin
+// of `inset` pixels (inset 0: all of it).
+int ringPixels(QWidget* widget, int inset = 0) {
   const QImage image = widget->grab().toImage();
+  const qreal dpr = widget->devicePixelRatioF();
+  const int margin = static_cast<int>(inset * dpr);
   int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
+  for (int y = margin; y < image.height() - margin; ++y) {
+    for (int x = margin; x < image.width() - margin; ++x) {
       const QColor c = image.pixelColor(x, y);
       if (std::abs(c.red() - kFocusRing.red()) < 8 && std::abs(c.green() - kFocusRing.green()) < 8 &&
           std::abs(c.blue() - kFocusRing.blue()) < 8)
@@ -96,6 +99,17 @@ TEST_F(FocusRingTest, EveryKindOfControlShowsTheRing) {
     ASSERT_TRUE(waitUntil([control] { return control->hasFocus(); }));
     EXPECT_GT(ringPixels(control), 20);
   }
+  // A button styled like the dialogs' has one ring, on its edge: none
+  // around its label inside.
+  auto* styled = new QPushButton(QStringLiteral("Delete"), &window);
+  styled->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 14px; border: 1px solid #616161; }"
+                                       "QPushButton:focus { border: 2px solid #BBDEFB; }"));
+  layout->addWidget(styled);
+  styled->show();
+  styled->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(waitUntil([styled] { return styled->hasFocus(); }));
+  EXPECT_GT(ringPixels(styled), 20);
+  EXPECT_EQ(ringPixels(styled, 4), 0);
   // On the selected chip's blue fill as well.
   EXPECT_GE(contrast(kFocusRing, selected.background), 3.0);
 }

@@ -152,7 +152,7 @@ TEST_F(TreeWalkTest, HomeScreen) {
 }
 
 // Tab goes down the left column (the game panel's buttons), then along the
-// header from left to right, then into the list.
+// header's buttons from left to right, then into the list.
 TEST_F(TreeWalkTest, HomeTabOrderFollowsTheScreen) {
   addJournal();
   HomeScreen* home = startHome();
@@ -177,7 +177,14 @@ TEST_F(TreeWalkTest, HomeTabOrderFollowsTheScreen) {
   // Within the column top to bottom, along the header left to right.
   auto at = [](QWidget* w) { return w->mapToGlobal(QPoint(0, 0)); };
   for (int i = 1; i < firstRight; ++i) EXPECT_GE(at(stops[i]).y(), at(stops[i - 1]).y()) << i;
-  for (int i = firstRight + 1; i < list; ++i) EXPECT_GT(at(stops[i]).x(), at(stops[i - 1]).x()) << i;
+  // The header's buttons left to right (the search field follows them, so
+  // that Tab goes on from it into its results).
+  QList<QWidget*> buttons;
+  for (int i = firstRight; i < list; ++i) {
+    if (qobject_cast<QToolButton*>(stops[i])) buttons << stops[i];
+  }
+  ASSERT_GE(buttons.size(), 3);
+  for (int i = 1; i < buttons.size(); ++i) EXPECT_GT(at(buttons[i]).x(), at(buttons[i - 1]).x()) << i;
 }
 
 TEST_F(TreeWalkTest, JournalScreen) {
