@@ -2,8 +2,10 @@
 // colour at least 3 : 1 against what lies around it.
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/main.h"
+#include "app/screens/editor/media_button.h"
 #include "app/widgets/chip.h"
 #include "app/widgets/focus_ring_style.h"
+#include "app/widgets/icons.h"
 #include "core/idle_game/game_state.h"
 #include "support/app_test_support.h"
 
@@ -80,6 +82,11 @@ TEST_F(FocusRingTest, EveryKindOfControlShowsTheRing) {
          return box;
        }},
       {"text field", [](QWidget* p) { return new QLineEdit(p); }},
+      {"media button", [](QWidget* p) {
+         auto* b = new MediaButton(icons::kImage, QStringLiteral("Image"), [] {}, p);
+         b->setFocusPolicy(Qt::StrongFocus);
+         return b;
+       }},
   };
   QWidget window;
   window.setAutoFillBackground(true);

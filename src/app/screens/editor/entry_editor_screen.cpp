@@ -232,7 +232,11 @@ QWidget* EntryEditorScreen::_buildEditorColumn() {
   titleFont.setBold(true);
   titleField_->setFont(titleFont);
   titleField_->setTextMargins(12, 10, 12, 10);
-  titleField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+  // Frameless, so the focus ring is its own: a border kept transparent until
+  // the field has the focus, so that nothing moves.
+  titleField_->setStyleSheet(
+      QStringLiteral("QLineEdit { background: transparent; border: 2px solid transparent; border-radius: 4px; }"
+                     "QLineEdit:focus { border-color: #BBDEFB; }"));
   titleField_->installEventFilter(this);
   layout->addWidget(titleField_);
   layout->addWidget(rule(Qt::Horizontal, column));
