@@ -31,8 +31,10 @@ int FittingScrollArea::contentHeightForWidth(int width) const {
   const QWidget* content = widget();
   if (!content) return 0;
   const int inner = std::max(0, width - 2 * frameWidth());
-  return content->hasHeightForWidth() ? content->heightForWidth(inner)
-                                      : content->sizeHint().height();
+  const int wanted = content->hasHeightForWidth() ? content->heightForWidth(inner)
+                                                  : content->sizeHint().height();
+  // A content of fixed height needs that height, whatever its layout hints.
+  return std::min(std::max(wanted, content->minimumHeight()), std::max(content->maximumHeight(), content->minimumHeight()));
 }
 
 int FittingScrollArea::heightForWidth(int width) const {

@@ -1,6 +1,6 @@
-// Display scaling: at 150 % and 200 % on a 1280 x 900 screen (853 x 600 and
-// 640 x 450 pixels of the program) every dialog fits the screen's free area
-// and scrolls inside when its content does not. The cases run in a child
+// Display scaling: at 100 %, 150 % and 200 % on a 1280 x 900 screen (853 x 600
+// and 640 x 450 pixels of the program at the larger two) every dialog fits
+// the screen's free area and scrolls inside when its content does not. The cases run in a child
 // process of this test, started with the scale factor and the screen size.
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/idle_game/idle_game_widget.h"
@@ -61,8 +61,9 @@ int runScaled(const QString& factor) {
   return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
 }
 
-TEST(ScaledDialogsTest, FitTheScreenAt150And200Percent) {
+TEST(ScaledDialogsTest, FitTheScreenAt100And150And200Percent) {
   if (inChild()) GTEST_SKIP();
+  EXPECT_EQ(runScaled(QStringLiteral("1")), 0);
   EXPECT_EQ(runScaled(QStringLiteral("1.5")), 0);
   EXPECT_EQ(runScaled(QStringLiteral("2")), 0);
 }
@@ -75,7 +76,7 @@ class ScaledChild : public ::testing::Test {
     if (inChild()) applyTheme();
   }
   void SetUp() override {
-    if (!inChild()) GTEST_SKIP() << "runs at a scale factor, from FitTheScreenAt150And200Percent";
+    if (!inChild()) GTEST_SKIP() << "runs at a scale factor, from FitTheScreenAt100And150And200Percent";
     // A window as large as the screen lets it be: the program's main window
     // at its largest.
     screen_ = QGuiApplication::primaryScreen()->availableGeometry();
@@ -118,8 +119,13 @@ TEST_F(ScaledChild, TalentDialogFitsScrollsAndLetsTheUserOut) {
   expectFits(dialog);
   FittingScrollArea* scroll = dialog->scrollingContent();
   ASSERT_NE(scroll, nullptr);
-  // The 600-pixel content is taller than the room left: it scrolls.
-  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  if (qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() > 1) {
+    // The 600-pixel content is taller than the room left: it scrolls.
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  } else {
+    // A 900-pixel screen has the room for all of it.
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+  }
 
   // Tab through every card: each comes into sight in turn.
   dialog->activateWindow();
