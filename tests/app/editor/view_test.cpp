@@ -216,12 +216,16 @@ TEST_F(EditorViewTest, ImagesDecodeAtTheirDrawnSize) {
   EXPECT_NEAR(drawn.height() / drawn.width(), 1600.0 / 2400.0, 0.01);
   view_->viewport()->repaint();
   QImage decoded;
+  // The width can still change once (a scroll bar appearing): until the
+  // decode for the final width lands, the store hands out the earlier one.
   ASSERT_TRUE(waitUntil([&] {
     view_->viewport()->repaint();
+    drawn = view_->embedRect(0);
     decoded = store.image(photo, (drawn.size() * view_->devicePixelRatioF()).toSize());
-    return !decoded.isNull() && decoded.width() < 2400;
-  }));
-  EXPECT_NEAR(decoded.width(), drawn.width() * view_->devicePixelRatioF(), 1);
+    return !decoded.isNull() &&
+           std::abs(decoded.width() - drawn.width() * view_->devicePixelRatioF()) <= 1;
+  })) << decoded.width() << " decoded for " << drawn.width() << " drawn";
+  EXPECT_LT(decoded.width(), 2400);
   EXPECT_EQ(view_->embedRect(1).height(), 56);  // the box naming the missing file
   EXPECT_EQ(changes.size(), 0);                 // loading and laying out images is no edit
   // Qt itself never read the file (it would have read it whole).
