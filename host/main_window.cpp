@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -41,7 +42,7 @@ MainWindow::MainWindow() {
   }
   setGeometry(place.frame);
   if (place.maximized) setWindowState(Qt::WindowMaximized);
-  setMinimumSize(kMinimumSize);
+  fitMinimumSize();
   awakeFromNib();
 }
 
@@ -59,6 +60,12 @@ void MainWindow::awakeFromNib() {
   RegisterGeneratedPlugins(viewController_);
 }
 
+void MainWindow::fitMinimumSize() {
+  QSize minimum = kMinimumSize;
+  if (const QScreen* s = screen()) minimum = minimum.boundedTo(s->availableGeometry().size());
+  setMinimumSize(minimum);
+}
+
 void MainWindow::bringToFront() {
   if (!isVisible()) return;
   setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -73,6 +80,11 @@ void MainWindow::showMessageWhenShown(const QString& text, std::function<void()>
 
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  if (QWindow* handle = windowHandle(); handle && !screenWatched_) {
+    screenWatched_ = true;
+    connect(handle, &QWindow::screenChanged, this, &MainWindow::fitMinimumSize);
+  }
+  fitMinimumSize();
   if (pendingMessage_.isEmpty()) return;
   // After the first frame, so the message lies over the laid-out screen.
   QTimer::singleShot(0, this, [this] {

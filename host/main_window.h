@@ -19,7 +19,8 @@ class MainWindow : public QMainWindow {
   // size is kept (never larger than the screen), the frame is centred.
   static constexpr QRect kInitialFrame{QPoint(120, 80), QSize(1280, 800)};
   // Small enough for the narrow layouts (below 600 pixels), large enough for
-  // every screen to work.
+  // every screen to work; never more than the screen's free area (a small
+  // screen at 200 % has less).
   static constexpr QSize kMinimumSize{520, 480};
 
   MainWindow();
@@ -41,9 +42,11 @@ class MainWindow : public QMainWindow {
 
  private:
   void awakeFromNib();
+  void fitMinimumSize();
   void rememberPlace();
 
   tallowmere::AppViewController* viewController_ = nullptr;
   QString pendingMessage_;
   std::function<void()> messageShown_;
+  bool screenWatched_ = false;
 };

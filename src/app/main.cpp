@@ -7,7 +7,9 @@
 #include "app/screens/home/home_screen.h"
 #include "app/platform/platform_services.h"
 #include "app/view_controller.h"
+#include "app/widgets/focus_ring_style.h"
 #include "app/widgets/message_bar.h"
+#include "app/widgets/theme_colors.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -21,7 +23,7 @@ namespace tallowmere {
 void applyTheme() {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   QApplication::setApplicationDisplayName(QString::fromLatin1(MyApp::kTitle));
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(new FocusRingStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   QPalette p;
   const QColor window(0x30, 0x30, 0x30);
   const QColor base(0x21, 0x21, 0x21);
@@ -50,6 +52,13 @@ void applyTheme() {
   p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x75, 0x75, 0x75));
   p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x75, 0x75, 0x75));
   QApplication::setPalette(p);
+  // Rows highlighted under white text in lists drawn by the toolkit (the tag
+  // suggestions set theirs; the journal lists draw their own rows).
+  QPalette popups = p;
+  popups.setColor(QPalette::Highlight, kPopupHighlight);
+  QApplication::setPalette(popups, "QMenu");
+  QApplication::setPalette(popups, "QComboBoxListView");
+  QApplication::setPalette(popups, "QTreeView");  // the backups list
 }
 
 void main() {

@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // An offscreen platform given with options (a screen of a given size, for
+  // the scaling tests) is kept.
+  if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen:"))) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QTemporaryDir home;
   qputenv("HOME", home.path().toUtf8());
   qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());

@@ -50,6 +50,7 @@ QString operationsMimeType() { return QString::fromLatin1(EditorView::kOperation
 
 EditorView::EditorView(EditorController* controller, QWidget* parent)
     : QTextEdit(parent), controller_(controller) {
+  setAccessibleName(QStringLiteral("Entry text"));
   // The embeds' handlers and the line styles go in before the view lays the
   // document out, so that the first layout is the only one.
   video_ = new InlineVideo(controller->document(), this);

@@ -9,11 +9,15 @@
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/main.h"
 #include "app/platform/platform_services.h"
+#include "app/widgets/accessible_events.h"
 #include "app/widgets/enter_presses.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/modal_dialog.h"
+#include "app/widgets/outlined_text.h"
+#include "app/widgets/scroll_to_focus.h"
 #include "core/idle_game/game_state.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -103,8 +107,11 @@ void XpBar::setValues(std::int64_t xp, std::int64_t xpToLevel) {
   if (progress == progress_ && text == text_) return;
   progress_ = progress;
   text_ = std::move(text);
-  setAccessibleName(text_);
+  xp_ = xp;
+  xpToLevel_ = xpToLevel;
   update();
+  QAccessibleValueChangeEvent event(this, QVariant::fromValue<qint64>(xp));
+  notifyAccessible(event);
 }
 
 void XpBar::paintEvent(QPaintEvent*) {
@@ -124,9 +131,8 @@ void XpBar::paintEvent(QPaintEvent*) {
   QFont f = font();
   f.setPixelSize(11);
   f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(rect(), Qt::AlignCenter, text_);
+  // White on the light fill alone reads poorly; the outline carries it.
+  drawOutlinedText(p, QRectF(rect()), text_, f);
 }
 
 // ---- ActionBar ----
@@ -191,10 +197,8 @@ void ActionBar::renderBase() {
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(kSlotColors[static_cast<size_t>(i)]);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    p.setFont(nameFont);
-    p.setPen(Qt::white);
-    p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignCenter,
-               QFontMetrics(nameFont).elidedText(slot.name, Qt::ElideRight, kSlotSize - 4));
+    drawOutlinedText(p, box, QFontMetrics(nameFont).elidedText(slot.name, Qt::ElideRight, kSlotSize - 4),
+                     nameFont);
   }
   if (cover_.isNull() || cover_.devicePixelRatio() != dpr) {
     cover_ = QPixmap(QSize(kSlotSize, kSlotSize) * dpr);
@@ -215,14 +219,18 @@ void ActionBar::paintEvent(QPaintEvent*) {
   QFont coolFont = font();
   coolFont.setPixelSize(16);
   coolFont.setBold(true);
-  p.setFont(coolFont);
-  p.setPen(Qt::white);
+  QFont nameFont = font();
+  nameFont.setPixelSize(11);
+  nameFont.setBold(true);
   for (int i = 0; i < kSlots; ++i) {
     const Slot& slot = cells_[static_cast<size_t>(i)];
     if (!slot.filled || slot.cooldownText.isEmpty()) continue;
     const QRect box(8 + i * (kSlotSize + kSlotGap), 8, kSlotSize, kSlotSize);
     p.drawPixmap(box.topLeft(), cover_);
-    p.drawText(box, Qt::AlignCenter, slot.cooldownText);
+    // The name stays readable on the cover, the seconds sit above it.
+    drawOutlinedText(p, QRectF(box.left() + 0.5, box.top() + 0.5, kSlotSize - 1, kSlotSize - 1),
+                     QFontMetrics(nameFont).elidedText(slot.name, Qt::ElideRight, kSlotSize - 4), nameFont);
+    drawOutlinedText(p, QRectF(box.left(), box.top() + 1, box.width(), 18), slot.cooldownText, coolFont);
   }
 }
 
@@ -313,6 +321,8 @@ QWidget* IdleGameWidget::buildUpgradePanel() {
   upgradeScroll_ = new QScrollArea(this);
   upgradeScroll_->setObjectName(QStringLiteral("upgradePanel"));
   upgradeScroll_->setWidgetResizable(true);
+  // Not a Tab stop: the controls inside take the focus and are scrolled to.
+  scrollToFocus(upgradeScroll_);
   upgradeScroll_->setFrameShape(QFrame::NoFrame);
   upgradeScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget(upgradeScroll_);

@@ -31,6 +31,8 @@ class APP_EXPORT XpBar : public QWidget {
   void setValues(std::int64_t xp, std::int64_t xpToLevel);
   double progress() const { return progress_; }
   QString text() const { return text_; }
+  std::int64_t xp() const { return xp_; }
+  std::int64_t xpToLevel() const { return xpToLevel_; }
   QSize sizeHint() const override { return {200, 18}; }
 
  protected:
@@ -39,6 +41,8 @@ class APP_EXPORT XpBar : public QWidget {
  private:
   double progress_ = 0;
   QString text_;
+  std::int64_t xp_ = 0;
+  std::int64_t xpToLevel_ = 0;
 };
 
 // The five ability slots, painted in one widget.

@@ -1,6 +1,7 @@
 #include "app/idle_game/talent_selection_dialog.h"
 
 #include "app/widgets/icons.h"
+#include "app/widgets/scroll_to_focus.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -54,9 +55,10 @@ QLabel* makeLabel(const QString& content, const QColor& color, int pixelSize, bo
 // A round badge in the talent type's colour with the type's icon in white.
 class TypeBadge final : public QWidget {
  public:
-  TypeBadge(const QColor& color, const char* iconName, QWidget* parent)
+  TypeBadge(const QColor& color, const char* iconName, const QString& typeName, QWidget* parent)
       : QWidget(parent), color_(color), iconName_(QString::fromLatin1(iconName)) {
     setFixedSize(kSize, kSize);
+    setAccessibleName(typeName);
   }
 
  protected:
@@ -95,8 +97,11 @@ TalentCard::TalentCard(const Talent& talent, bool affordable, bool taken, QWidge
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 12, 12, 12);
   row->setSpacing(14);
+  // "TalentType.health" reads as "Health".
+  QString typeName = qstr(toString(talent.type)).section(QLatin1Char('.'), 1);
+  if (!typeName.isEmpty()) typeName[0] = typeName[0].toUpper();
   row->addWidget(new TypeBadge(TalentSelectionDialog::_getTalentColor(talent),
-                               TalentSelectionDialog::talentIconName(talent.type), this),
+                               TalentSelectionDialog::talentIconName(talent.type), typeName, this),
                  0, Qt::AlignVCenter);
 
   auto* column = new QVBoxLayout();
@@ -202,7 +207,9 @@ TalentSelectionDialog::TalentSelectionDialog(IdleGameState& gameState,
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  content()->addWidget(body);
+  // Scaled up on a small screen the area is taller than the screen: it
+  // scrolls, and "Skip Talent Selection" stays in sight below it.
+  setScrollingContent(body);
 
   // Information panel.
   auto* info = new QFrame(body);
@@ -246,6 +253,8 @@ TalentSelectionDialog::TalentSelectionDialog(IdleGameState& gameState,
   scroll->setObjectName(QStringLiteral("talentList"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  // Not a Tab stop: the controls inside take the focus and are scrolled to.
+  scrollToFocus(scroll);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   auto* list = new QWidget();
@@ -272,9 +281,23 @@ TalentSelectionDialog::TalentSelectionDialog(IdleGameState& gameState,
       QStringLiteral("QPushButton { color: #64B5F6; font-weight: bold; border: none;"
                      " border-radius: 4px; padding: 8px 12px; background: transparent; }"
                      "QPushButton:hover, QPushButton:focus { background: rgba(33, 150, 243, 40); }"
+                     "QPushButton:focus { border: 2px solid #BBDEFB; padding: 6px 10px; }"
                      "QPushButton:pressed { background: rgba(33, 150, 243, 80); }"));
   connect(skip, &QPushButton::clicked, this, [this] { _skip(); });
   skipButton_ = skip;
+  // It may pop up while the user is typing: it opens with the focus on
+  // itself, where a stray Enter or Space buys nothing. Tab reaches the cards.
+  setFocus();
+}
+
+void TalentSelectionDialog::reject() {
+  if (isClosable()) {
+    ModalDialog::reject();
+    return;
+  }
+  // Escape cannot close the level-up dialog (the choice must be made or
+  // passed), but it leads the keyboard to the way out.
+  skipButton_->setFocus(Qt::ShortcutFocusReason);
 }
 
 QColor TalentSelectionDialog::_getTalentColor(const Talent& talent) {

@@ -66,6 +66,11 @@ class APP_EXPORT TalentSelectionDialog : public ModalDialog {
   const std::vector<TalentCard*>& cards() const { return cards_; }
   QAbstractButton* skipButton() const { return skipButton_; }
 
+ public slots:
+  // Escape: closes a closable dialog; otherwise puts the focus on "Skip
+  // Talent Selection".
+  void reject() override;
+
  private:
   void _selectTalent(const Talent& talent);
   void _skip();

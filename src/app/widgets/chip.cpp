@@ -1,5 +1,7 @@
 #include "app/widgets/chip.h"
 
+#include "app/widgets/focus_ring_style.h"
+
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -110,8 +112,10 @@ QString ChipWidget::displayText() const {
 void ChipWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   ChipStyle style = style_;
-  if (underMouse() || hasFocus()) style.border = palette().color(QPalette::Highlight);
+  if (underMouse()) style.border = palette().color(QPalette::Highlight);
   paintChip(painter, rect(), chipFont(font()), text(), style);
+  // The highlight border alone is lost on a selected (blue) chip.
+  if (hasFocus()) drawFocusRing(painter, QRectF(rect()), rect().height() / 2.0);
 }
 
 void ChipWidget::mouseReleaseEvent(QMouseEvent* event) {

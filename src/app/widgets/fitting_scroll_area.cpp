@@ -1,5 +1,7 @@
 #include "app/widgets/fitting_scroll_area.h"
 
+#include "app/widgets/scroll_to_focus.h"
+
 #include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -10,7 +12,7 @@ FittingScrollArea::FittingScrollArea(QWidget* content, QWidget* parent) : QScrol
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   // Not a stop of its own for Tab; a focused child is scrolled into view.
-  setFocusPolicy(Qt::NoFocus);
+  scrollToFocus(this);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -29,8 +31,10 @@ int FittingScrollArea::contentHeightForWidth(int width) const {
   const QWidget* content = widget();
   if (!content) return 0;
   const int inner = std::max(0, width - 2 * frameWidth());
-  return content->hasHeightForWidth() ? content->heightForWidth(inner)
-                                      : content->sizeHint().height();
+  const int wanted = content->hasHeightForWidth() ? content->heightForWidth(inner)
+                                                  : content->sizeHint().height();
+  // A content of fixed height needs that height, whatever its layout hints.
+  return std::min(std::max(wanted, content->minimumHeight()), std::max(content->maximumHeight(), content->minimumHeight()));
 }
 
 int FittingScrollArea::heightForWidth(int width) const {

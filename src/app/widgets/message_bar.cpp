@@ -1,5 +1,9 @@
 #include "app/widgets/message_bar.h"
 
+#include "app/widgets/accessible_events.h"
+
+#include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,17 +22,34 @@ MessageBar::MessageBar(QWidget* parent) : QFrame(parent), label_(new QLabel(this
   layout->addWidget(label_);
   timer_.setSingleShot(true);
   timer_.setInterval(kDurationMs);
-  connect(&timer_, &QTimer::timeout, this, &QWidget::hide);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    // Kept while the user reads it: under the pointer or with the focus (the
+    // text can be selected and copied). Looked at again a second later.
+    if (isHeld()) {
+      timer_.start(kRecheckMs);
+      return;
+    }
+    hide();
+  });
   parent->installEventFilter(this);
   hide();
 }
 
+bool MessageBar::isHeld() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return underMouse() || (focus && (focus == this || isAncestorOf(focus)));
+}
+
 void MessageBar::showMessage(const QString& text) {
   label_->setText(text);
+  setAccessibleName(text);
   place();
   show();
   raise();
-  timer_.start();
+  timer_.start(kDurationMs);
+  // Screen readers speak it at once, wherever the user is.
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  notifyAccessible(alert);
 }
 
 QString MessageBar::text() const { return isVisible() ? label_->text() : QString(); }

@@ -9,16 +9,21 @@ class QLabel;
 
 namespace tallowmere {
 
-// A transient message at the bottom of its parent, shown for four seconds; a
-// new message replaces the one shown.
+// A transient message at the bottom of its parent, shown for four seconds and
+// for as long as the pointer is over it or it has the focus; a new message
+// replaces the one shown. Screen readers are told at once (an alert).
 class APP_EXPORT MessageBar : public QFrame {
   Q_OBJECT
  public:
   static constexpr int kDurationMs = 4000;
+  // While held, how often the bar looks whether it may go.
+  static constexpr int kRecheckMs = 1000;
 
   explicit MessageBar(QWidget* parent);
   void showMessage(const QString& text);
   QString text() const;
+  // Under the pointer or holding the focus: it stays.
+  bool isHeld() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

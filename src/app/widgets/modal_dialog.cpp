@@ -102,17 +102,26 @@ void ModalDialog::openModal() {
   ModalBarrier::show(this);
 }
 
-int ModalDialog::heightLimit() const {
+QRect ModalDialog::availableArea() const {
   const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-  int available = 0;
+  // Large scale factors leave little room: the screen's free area bounds the
+  // dialog as much as its window does.
+  const QRect screen = screenArea();
   if (owner && owner->isVisible()) {
-    available = owner->height();
-  } else if (const QScreen* s = screen()) {
-    available = s->availableGeometry().height();
-  } else {
-    available = 600;
+    const QRect window = QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size()).intersected(screen);
+    if (!window.isEmpty()) return window;
   }
-  return std::max(available - 2 * kWindowMargin, 200);
+  return screen;
+}
+
+QRect ModalDialog::screenArea() const {
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  const QScreen* s = owner ? owner->screen() : screen();
+  return s ? s->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+int ModalDialog::heightLimit() const {
+  return std::max(availableArea().height() - 2 * kWindowMargin, 200);
 }
 
 void ModalDialog::fitToContent() {
@@ -131,6 +140,7 @@ void ModalDialog::fitToContent() {
   // not jump under the user.
   int width = main->totalSizeHint().width();
   if (isVisible()) width = std::max(width, this->width());
+  width = std::min(width, std::max(screenArea().width() - 2 * kWindowMargin, minimumSizeHint().width()));
   int height =
       main->hasHeightForWidth() ? main->totalHeightForWidth(width) : main->totalSizeHint().height();
   height = std::min(height, limit);
@@ -138,7 +148,7 @@ void ModalDialog::fitToContent() {
   // Grown while shown: keep it inside its window.
   const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
   if (isVisible() && owner && owner->isVisible()) {
-    const QRect area(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+    const QRect area = availableArea();
     const QRect frame = frameGeometry();
     if (frame.bottom() > area.bottom() || frame.top() < area.top()) {
       move(x(), area.top() + std::max(0, (area.height() - frame.height()) / 2));

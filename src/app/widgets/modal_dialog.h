@@ -53,6 +53,9 @@ class APP_EXPORT ModalDialog : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Where the dialog may lie: its window's part of the screen's free area.
+  QRect availableArea() const;
+  QRect screenArea() const;
   int heightLimit() const;
 
   QLabel* titleIcon_;

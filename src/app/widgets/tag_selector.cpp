@@ -2,6 +2,7 @@
 
 #include "app/widgets/chip.h"
 #include "app/widgets/flow_layout.h"
+#include "app/widgets/theme_colors.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -76,6 +77,7 @@ TagSelector::TagSelector(const QStringList& availableTags, const QStringList& in
   input_ = new QLineEdit(this);
   input_->setObjectName(QStringLiteral("tagInput"));
   input_->setPlaceholderText(hintText);
+  input_->setAccessibleName(hintText);
   input_->installEventFilter(this);
   row->addWidget(input_, 1);
   addButton_ = new QToolButton(this);
@@ -99,6 +101,9 @@ TagSelector::TagSelector(const QStringList& availableTags, const QStringList& in
   completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
   completer_->setCaseSensitivity(Qt::CaseInsensitive);
   completer_->setWidget(input_);
+  QPalette popupPalette = completer_->popup()->palette();
+  popupPalette.setColor(QPalette::Highlight, kPopupHighlight);
+  completer_->popup()->setPalette(popupPalette);
   connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
           [this](const QString& name) {
             // Queued: the completer writes the chosen text into the field

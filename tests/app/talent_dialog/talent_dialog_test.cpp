@@ -247,6 +247,8 @@ TEST_F(TalentDialogTest, EscapeAndCloseOnlyWhenClosable) {
     QTest::keyClick(dialog_, Qt::Key_Escape);
     if (!closable) {
       EXPECT_TRUE(dialog_->isVisible());
+      // The way out is at hand instead.
+      EXPECT_EQ(dialog_->focusWidget(), dialog_->skipButton());
       EXPECT_FALSE(dialog_->close());  // the window's close button
       EXPECT_TRUE(dialog_->isVisible());
     }

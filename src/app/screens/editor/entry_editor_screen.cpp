@@ -13,6 +13,7 @@
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/modal_dialog.h"
+#include "app/widgets/scroll_to_focus.h"
 #include "core/content/stored_content.h"
 #include "core/diagnostics.h"
 
@@ -231,7 +232,11 @@ QWidget* EntryEditorScreen::_buildEditorColumn() {
   titleFont.setBold(true);
   titleField_->setFont(titleFont);
   titleField_->setTextMargins(12, 10, 12, 10);
-  titleField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+  // Frameless, so the focus ring is its own: a border kept transparent until
+  // the field has the focus, so that nothing moves.
+  titleField_->setStyleSheet(
+      QStringLiteral("QLineEdit { background: transparent; border: 2px solid transparent; border-radius: 4px; }"
+                     "QLineEdit:focus { border-color: #BBDEFB; }"));
   titleField_->installEventFilter(this);
   layout->addWidget(titleField_);
   layout->addWidget(rule(Qt::Horizontal, column));
@@ -239,6 +244,8 @@ QWidget* EntryEditorScreen::_buildEditorColumn() {
   auto* mediaBar = new QScrollArea(column);
   mediaBar->setObjectName(QStringLiteral("mediaBar"));
   mediaBar->setFixedHeight(52);
+  // Not a Tab stop: the controls inside take the focus and are scrolled to.
+  scrollToFocus(mediaBar);
   mediaBar->setFrameShape(QFrame::NoFrame);
   mediaBar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mediaBar->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -306,6 +313,8 @@ void EntryEditorScreen::_buildMobileLayoutWithGame() {
     gameScroll_ = new QScrollArea(tabs_);
     gameScroll_->setObjectName(QStringLiteral("gameScroll"));
     gameScroll_->setWidgetResizable(true);
+    // Not a Tab stop: the controls inside take the focus and are scrolled to.
+    scrollToFocus(gameScroll_);
     gameScroll_->setFrameShape(QFrame::NoFrame);
     gameScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabs_->addTab(gameScroll_, icons::icon(icons::kGamepad, kIconColor), QStringLiteral("Game"));

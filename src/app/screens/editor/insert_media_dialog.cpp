@@ -39,12 +39,14 @@ InsertMediaDialog::InsertMediaDialog(Kind kind, QWidget* parent)
   content()->addWidget(camera_);
 
   content()->addSpacing(8);
-  content()->addWidget(new QLabel(QStringLiteral("Or paste a link:"), this));
+  auto* linkLabel = new QLabel(QStringLiteral("Or paste a link:"), this);
+  content()->addWidget(linkLabel);
   auto* row = new QHBoxLayout();
   link_ = new QLineEdit(this);
   link_->setObjectName(QStringLiteral("mediaLinkField"));
   link_->setPlaceholderText(QStringLiteral("https://"));
-  link_->setAccessibleName(QStringLiteral("Link"));
+  linkLabel->setBuddy(link_);
+  link_->setAccessibleName(QStringLiteral("Or paste a link"));
   link_->setMinimumWidth(360);
   row->addWidget(link_, 1);
   insertLink_ = new QPushButton(QStringLiteral("Insert Link"), this);

@@ -18,7 +18,8 @@ MediaButton::MediaButton(const char* icon, const QString& label, std::function<v
   setStyleSheet(
       QStringLiteral("QToolButton { color: #B0B0B0; padding: 6px 10px; border-radius: 6px; }"
                      "QToolButton:hover { background: rgba(255, 255, 255, 0.08); }"
-                     "QToolButton:pressed { background: rgba(255, 255, 255, 0.16); }"));
+                     "QToolButton:pressed { background: rgba(255, 255, 255, 0.16); }"
+                     "QToolButton:focus { border: 2px solid #BBDEFB; padding: 4px 8px; }"));
   connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] {
     if (onTap) onTap();
   });

@@ -16,10 +16,13 @@ CreateJournalDialog::CreateJournalDialog(QWidget* parent, const QStringList& kno
   auto* body = new QWidget(this);
   auto* bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(0, 0, 0, 0);
-  bodyLayout->addWidget(new QLabel(QStringLiteral("What topic are you working on?"), body));
+  auto* question = new QLabel(QStringLiteral("What topic are you working on?"), body);
+  bodyLayout->addWidget(question);
   field_ = new QLineEdit(body);
   field_->setObjectName(QStringLiteral("titleField"));
   field_->setPlaceholderText(QStringLiteral("Topic Title"));
+  question->setBuddy(field_);
+  field_->setAccessibleName(question->text());
   bodyLayout->addWidget(field_);
   bodyLayout->addSpacing(16);
   bodyLayout->addWidget(new QLabel(QStringLiteral("Select game tags (or add new):"), body));

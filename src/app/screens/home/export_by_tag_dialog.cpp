@@ -13,6 +13,7 @@ ExportByTagDialog::ExportByTagDialog(QWidget* parent, const QStringList& tags)
   choice_->setObjectName(QStringLiteral("tagChoice"));
   choice_->addItems(tags);
   choice_->setPlaceholderText(QStringLiteral("Select a tag"));
+  choice_->setAccessibleName(choice_->placeholderText());
   choice_->setCurrentIndex(-1);
   choice_->setMinimumWidth(320);
   content()->addWidget(choice_);

@@ -1,6 +1,7 @@
 #include "app/screens/home/home_layout.h"
 
 #include "app/widgets/drawn_icons.h"
+#include "app/widgets/scroll_to_focus.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -63,6 +64,8 @@ void HomeLayout::setWide(bool wide) {
     // The game grows to its natural height on narrow windows: it scrolls.
     auto* scroll = new QScrollArea(tabs_);
     scroll->setWidgetResizable(true);
+    // Not a Tab stop: the controls inside take the focus and are scrolled to.
+    scrollToFocus(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gameSlot_ = slot(scroll);

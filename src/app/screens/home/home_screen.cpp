@@ -21,6 +21,7 @@
 #include "app/widgets/drawn_icons.h"
 #include "app/widgets/enter_presses.h"
 #include "app/widgets/icons.h"
+#include "app/widgets/tab_order.h"
 #include "core/diagnostics.h"
 #include "core/idle_game/game_state.h"
 #include "core/idle_game/save_format.h"
@@ -40,8 +41,11 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  // Side by side, or in tabs on narrow windows.
-  layout->addWidget(new HomeLayout(buildLeftColumn(), buildRightArea(), this));
+  // Side by side, or in tabs on narrow windows. Built left to right: the Tab
+  // order follows the order of making.
+  leftColumn_ = buildLeftColumn();
+  rightArea_ = buildRightArea();
+  layout->addWidget(new HomeLayout(leftColumn_, rightArea_, this));
   // The store says at its first open whether it can write at all.
   StoreStatus& status = DatabaseHelper::instance().status();
   connect(&status, &StoreStatus::readOnlyReasonChanged, this, &HomeScreen::showReadOnlyReason);
@@ -120,6 +124,8 @@ void HomeScreen::_loadGameState() {
              gameBusy_ = nullptr;
              gamePanel_ = new IdleGameWidget(*_gameState, gameArea_->parentWidget());
              gameArea_->addWidget(gamePanel_);
+             // The panel came last; Tab still reads the left column first.
+             orderTabStops({leftColumn_, rightArea_});
              emit gameLoaded();
            });
 }
@@ -283,6 +289,7 @@ QWidget* HomeScreen::buildRightArea() {
 
   list_ = new JournalListView(listArea_);
   list_->setObjectName(QStringLiteral("journalList"));
+  list_->setAccessibleName(QStringLiteral("Your Journals"));
   model_ = new JournalListModel(list_);
   list_->setModel(model_);
   delegate_ = new JournalItemDelegate(list_);

@@ -97,6 +97,8 @@ class APP_EXPORT HomeScreen : public QWidget {
   QLabel* readOnlyBanner_ = nullptr;
   quint64 loadSerial_ = 0;
 
+  QWidget* leftColumn_ = nullptr;
+  QWidget* rightArea_ = nullptr;
   QVBoxLayout* gameArea_ = nullptr;
   QStackedWidget* listArea_ = nullptr;
   BusyIndicator* listBusy_ = nullptr;

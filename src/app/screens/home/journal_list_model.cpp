@@ -1,6 +1,7 @@
 #include "app/screens/home/journal_list_model.h"
 
 #include "app/screens/record_values.h"
+#include "app/screens/spoken_text.h"
 #include "core/data/tags_text.h"
 
 namespace tallowmere {
@@ -34,7 +35,7 @@ QVariant JournalListModel::data(const QModelIndex& index, int role) const {
     case TitleRole:
       return row.title;
     case Qt::AccessibleTextRole:
-      return row.title + QStringLiteral(", created on ") + row.createdAt;
+      return journalRowSpokenText(row.title, row.createdAt, row.tags);
     case CreatedAtRole:
       return row.createdAt;
     case TagsRole:

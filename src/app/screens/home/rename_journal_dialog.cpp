@@ -12,6 +12,7 @@ RenameJournalDialog::RenameJournalDialog(QWidget* parent, const QString& current
   field_ = new QLineEdit(currentTitle, this);
   field_->setObjectName(QStringLiteral("titleField"));
   field_->setPlaceholderText(QStringLiteral("New topic name"));
+  field_->setAccessibleName(field_->placeholderText());
   field_->setMinimumWidth(360);
   content()->addWidget(field_);
   auto* cancel = addButton(QStringLiteral("Cancel"));

@@ -3,6 +3,8 @@
 #include "app/screens/journal/journal_lists_pane.h"
 #include "app/screens/journal/journal_title_header.h"
 #include "app/widgets/drawn_icons.h"
+#include "app/widgets/scroll_to_focus.h"
+#include "app/widgets/tab_order.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,6 +30,13 @@ bool JournalDetailLayout::setDesktop(bool desktop) {
   }
   (desktop ? desktopGameSlot_ : mobileGameSlot_)->layout()->addWidget(gamePanel_);
   gamePanel_->show();
+  // The panel was made before the page: Tab reads the page in order all the
+  // same, the back button first.
+  if (desktop) {
+    orderTabStops({desktopBack_, desktopHeader_, desktopGameSlot_, desktopPane_});
+  } else {
+    orderTabStops({mobileBack_, mobileHeader_, tabs_->tabBar(), mobileGameSlot_, tasksPane_, entriesPane_});
+  }
   setCurrentWidget(page);
   return true;
 }
@@ -106,6 +115,8 @@ QWidget* JournalDetailLayout::_buildMobileLayout() {
   tabs_->tabBar()->setExpanding(true);
   auto* scroll = new QScrollArea(tabs_);
   scroll->setWidgetResizable(true);
+  // Not a Tab stop: the controls inside take the focus and are scrolled to.
+  scrollToFocus(scroll);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mobileGameSlot_ = new QWidget(scroll);

@@ -3,6 +3,7 @@
 #include "app/screens/journal/elided_text.h"
 #include "app/screens/journal/journal_items_model.h"
 #include "app/widgets/drawn_icons.h"
+#include "app/widgets/focus_ring_style.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -138,6 +139,12 @@ void JournalItemsDelegate::_buildSectionTitle(QPainter* painter, const QStyleOpt
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(255, 255, 255, option.state & QStyle::State_HasFocus ? 36 : 20));
     painter->drawEllipse(add);
+    if (option.state & QStyle::State_HasFocus) {
+      painter->setRenderHint(QPainter::Antialiasing);
+      painter->setPen(QPen(kFocusRing, 2));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawEllipse(QRectF(add).adjusted(1, 1, -1, -1));
+    }
   }
   addIcon_.paint(painter, add.adjusted(8, 8, -8, -8));
 }

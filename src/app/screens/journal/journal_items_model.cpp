@@ -1,6 +1,7 @@
 #include "app/screens/journal/journal_items_model.h"
 
 #include "app/screens/record_values.h"
+#include "app/screens/spoken_text.h"
 
 namespace tallowmere {
 
@@ -163,8 +164,8 @@ QVariant JournalItemsModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
           return recordText(task, "description");
         case Qt::AccessibleTextRole:
-          return recordText(task, "description") +
-                 (completed ? QStringLiteral(", completed") : QStringLiteral(", not completed"));
+          return taskRowSpokenText(recordText(task, "description"), recordText(task, "created_at"),
+                                   completed);
         case Qt::CheckStateRole:
           return completed ? Qt::Checked : Qt::Unchecked;
         case CompletedRole:
@@ -185,8 +186,8 @@ QVariant JournalItemsModel::data(const QModelIndex& index, int role) const {
         case PreviewRole:
           return entry.previewText;
         case Qt::AccessibleTextRole:
-          return recordText(entry.record, "title") + QStringLiteral(", ") +
-                 entry.previewText.left(200);
+          return entryRowSpokenText(recordText(entry.record, "title"),
+                                    recordText(entry.record, "created_at"), entry.previewText);
         case IdRole:
           return recordId(entry.record);
         default:

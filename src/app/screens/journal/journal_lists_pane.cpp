@@ -40,7 +40,10 @@ JournalListsPane::JournalListsPane(QList<JournalItemsModel::Section> sections, Q
   connect(retry_, &QPushButton::clicked, this, &JournalListsPane::retryRequested);
   addWidget(errorPage);
 
+  QStringList names;
+  for (JournalItemsModel::Section section : sections) names << JournalItemsModel::sectionName(section);
   view_ = new JournalItemsView(new JournalItemsModel(std::move(sections)), this);
+  view_->setAccessibleName(names.join(QStringLiteral(" and ")));
   addWidget(view_);
 }
 

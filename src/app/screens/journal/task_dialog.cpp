@@ -13,6 +13,7 @@ TaskDialog::TaskDialog(QWidget* parent, bool editing, const QString& description
   field_ = new QLineEdit(description, this);
   field_->setObjectName(QStringLiteral("taskField"));
   field_->setPlaceholderText(QStringLiteral("Task description..."));
+  field_->setAccessibleName(field_->placeholderText());
   field_->setMinimumWidth(380);
   content()->addWidget(field_);
   auto* cancel = addButton(QStringLiteral("Cancel"));

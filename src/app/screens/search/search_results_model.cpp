@@ -1,5 +1,7 @@
 #include "app/screens/search/search_results_model.h"
 
+#include "app/screens/spoken_text.h"
+
 #include <map>
 
 namespace tallowmere {
@@ -95,7 +97,9 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
     if (r.heading) return r.journalTitle;
     QString text = r.kind + QStringLiteral(": ") + r.title.text;
-    if (!r.date.isEmpty()) text += QStringLiteral(", ") + r.date;
+    // Screen readers hear the date in words.
+    if (!r.date.isEmpty())
+      text += QStringLiteral(", ") + (role == Qt::AccessibleTextRole ? spokenDate(r.date) : r.date);
     if (!r.snippet.text.isEmpty()) text += QStringLiteral(", ") + r.snippet.text;
     return text;
   }
