@@ -26,10 +26,12 @@
 #include "core/idle_game/game_state.h"
 #include "core/idle_game/save_format.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -357,6 +359,13 @@ void HomeScreen::_refreshData() {
 void HomeScreen::showJournals(const data::Records& journals) {
   model_->setJournals(journals);
   listArea_->setCurrentIndex(journals.empty() ? 2 : 3);
+  // The journals are what this screen is for: the first time they show, the
+  // list takes the focus (unless the user has already gone to type somewhere),
+  // so that Down and Enter open one straight away.
+  if (std::exchange(firstShow_, false) && !journals.empty()) {
+    auto* typing = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!typing) list_->setFocus(Qt::OtherFocusReason);
+  }
   const qint64 focusId = std::exchange(focusJournalId_, 0);
   if (focusId == 0) return;
   for (int row = 0; row < model_->rowCount(); ++row) {

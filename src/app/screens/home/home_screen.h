@@ -112,6 +112,7 @@ class APP_EXPORT HomeScreen : public QWidget {
   exporting::JournalDocumentExports* documentExports_ = nullptr;
   // The journal to put the focus on after the next load (the one just closed).
   qint64 focusJournalId_ = 0;
+  bool firstShow_ = true;
 };
 
 }  // namespace tallowmere

@@ -106,6 +106,20 @@ TEST_F(HomeOpenJournalTest, OpensWithTheJournalAndTheModelAndReloadsOnReturn) {
   EXPECT_EQ(screen->journalId(), trip);
 }
 
+// The keyboard starts on the journals: Enter opens the newest at once.
+TEST_F(HomeOpenJournalTest, StartsWithTheFocusOnTheList) {
+  addJournal("Old", "2024-01-01T10:00:00.000");
+  const qint64 newest = addJournal("Newest", "2024-02-01T10:00:00.000");
+  start();
+  app_->activateWindow();
+  ASSERT_TRUE(waitUntil([this] { return home_->gameState() != nullptr; }));
+  ASSERT_TRUE(waitUntil([this] { return home_->journalList()->hasFocus(); }));
+  QTest::keyClick(home_->journalList(), Qt::Key_Return);
+  auto* screen = qobject_cast<JournalDetailScreen*>(app_->navigator()->top());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->journalId(), newest);
+}
+
 TEST_F(HomeOpenJournalTest, TheMoreButtonOpensOptionsNotTheJournal) {
   addJournal("Trip", "2024-01-01T10:00:00.000");
   start();
