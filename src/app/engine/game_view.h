@@ -38,7 +38,6 @@ class APP_EXPORT GameView : public QWidget {
 
  private:
   void _frame();
-  std::size_t _lastVisualKey = 0;
 
   std::unique_ptr<Game> _game;
   QTimer _timer;
