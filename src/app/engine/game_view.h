@@ -18,7 +18,8 @@ class APP_EXPORT GameView : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kFrameIntervalMs = 33;  // about 30 frames per second
+  // 25 frames per second: the figures' 0.12 s steps fall on every third frame.
+  static constexpr int kFrameIntervalMs = 40;
 
   explicit GameView(std::unique_ptr<Game> game, QWidget* parent = nullptr);
   ~GameView() override;
