@@ -3,6 +3,7 @@
 #include "app/app_export.h"
 #include "app/data/store_status.h"
 #include "core/data/database.h"
+#include "core/data/journal_list.h"
 #include "core/data/records.h"
 
 #include <QFuture>
@@ -45,6 +46,8 @@ class APP_EXPORT DatabaseHelper {
   auto run(F fn) -> QFuture<std::invoke_result_t<F, data::Database&>>;
 
   QFuture<data::Records> getAllJournals();
+  // The same journals in the home list's compact form.
+  QFuture<data::JournalList> getJournalList();
   QFuture<qint64> insertJournal(const data::Record& journal);
   QFuture<qint64> deleteJournal(qint64 id);
   QFuture<std::vector<std::string>> getAllTags();
