@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "core/data/tags_text.h"
@@ -93,21 +94,14 @@ Record JournalList::record(std::size_t i) const {
   return record;
 }
 
-JournalList getJournalList(Database& db) {
-  JournalList list;
-  {
-    // The rows in one allocation, the text mostly in one (titles and times
-    // take some 60 bytes a journal).
-    Statement count = db.cached("SELECT count(*) FROM Journals");
-    if (count.step()) {
-      const auto rows = static_cast<std::size_t>(count.columnInt64(0));
-      list.reserve(rows, rows * 64);
-    }
-  }
-  Statement stmt =
-      db.cached("SELECT id, game_title, created_at, tags FROM Journals ORDER BY created_at DESC");
+namespace {
+
+// Reads every row of the statement into the list; false (and a partial list)
+// when a creation time is not text.
+bool readRows(Statement& stmt, JournalList& list, bool textTimesOnly) {
   sqlite3_stmt* raw = stmt.handle();
   while (stmt.step()) {
+    if (textTimesOnly && sqlite3_column_type(raw, 2) != SQLITE_TEXT) return false;
     std::size_t titleSize = 0;
     std::size_t createdSize = 0;
     std::size_t tagsSize = 0;
@@ -116,7 +110,46 @@ JournalList getJournalList(Database& db) {
     const char* tags = columnBytes(raw, 3, tagsSize);
     list.add(sqlite3_column_int64(raw, 0), title, titleSize, created, createdSize, tags, tagsSize);
   }
-  return list;
+  return true;
+}
+
+}  // namespace
+
+void JournalList::sortNewestFirst() {
+  const std::string& text = d_->text;
+  // Creation times compare as SQLite's BINARY collation does: bytes, then length.
+  std::sort(d_->rows.begin(), d_->rows.end(), [&text](const Row& a, const Row& b) {
+    const std::string_view ta(text.data() + a.createdAt.at, a.createdAt.size);
+    const std::string_view tb(text.data() + b.createdAt.at, b.createdAt.size);
+    const int order = ta.compare(tb);
+    return order != 0 ? order > 0 : a.id > b.id;
+  });
+}
+
+JournalList getJournalList(Database& db) {
+  std::size_t rows = 0;
+  {
+    Statement count = db.cached("SELECT count(*) FROM Journals");
+    if (count.step()) rows = static_cast<std::size_t>(count.columnInt64(0));
+  }
+  // The rows in one allocation, the text mostly in one (titles and times take
+  // some 60 bytes a journal). Sorted here rather than by SQLite, whose sorter
+  // copies and allocates every row once more.
+  JournalList list;
+  list.reserve(rows, rows * 64);
+  Statement stmt = db.cached("SELECT id, game_title, created_at, tags FROM Journals");
+  if (readRows(stmt, list, true)) {
+    list.sortNewestFirst();
+    return list;
+  }
+  // A creation time that is not text (written by some other program): SQLite
+  // orders the mixed types.
+  JournalList sorted;
+  sorted.reserve(rows, rows * 64);
+  Statement ordered = db.cached(
+      "SELECT id, game_title, created_at, tags FROM Journals ORDER BY created_at DESC, id DESC");
+  readRows(ordered, sorted, false);
+  return sorted;
 }
 
 }  // namespace tallowmere::data

@@ -49,6 +49,8 @@ class JournalList {
   void add(std::int64_t id, const char* title, std::size_t titleSize, const char* createdAt,
            std::size_t createdAtSize, const char* tags, std::size_t tagsSize);
   void reserve(std::size_t rows, std::size_t textBytes);
+  // Newest created_at first, the later journal first at equal times.
+  void sortNewestFirst();
 
  private:
   Text put(const char* data, std::size_t size);
@@ -60,7 +62,8 @@ class JournalList {
   std::shared_ptr<Data> d_;
 };
 
-// Every journal, newest created_at first (the order of getAllJournals).
+// Every journal, newest created_at first and, at equal times, the later
+// journal first: the order of getAllJournals.
 JournalList getJournalList(Database& db);
 
 }  // namespace tallowmere::data

@@ -14,6 +14,28 @@ class JournalListTest : public testing::TempFolder {
     db_.emplace(Database::open(path()));
   }
   Database& db() { return *db_; }
+
+  // The list holds the rows getAllJournals reads, in its order.
+  JournalList expectSameAsRecords() {
+    const Records records = getAllJournals(db());
+    const JournalList list = getJournalList(db());
+    EXPECT_EQ(list.size(), records.size());
+    for (size_t i = 0; i < list.size() && i < records.size(); ++i) {
+      const Record& expected = records[i];
+      const Record got = list.record(i);
+      EXPECT_EQ(got["id"], expected["id"]) << i;
+      EXPECT_EQ(got["game_title"], expected["game_title"]) << i;
+      if (expected["created_at"].is_string()) EXPECT_EQ(got["created_at"], expected["created_at"]) << i;
+      if (expected["tags"].is_string()) {
+        EXPECT_EQ(got["tags"], expected["tags"]) << i;
+      } else {
+        EXPECT_TRUE(got["tags"].is_null()) << i;
+        EXPECT_FALSE(list.row(i).tags.present) << i;
+      }
+    }
+    return list;
+  }
+
   std::optional<Database> db_;
 };
 
@@ -23,33 +45,31 @@ TEST_F(JournalListTest, SameRowsAndOrderAsTheRecords) {
   insertJournal(db(), {{"game_title", "Older"}, {"created_at", "2024-01-01T10:00:00.000"}, {"tags", "a, b"}});
   insertJournal(db(), {{"game_title", "Café ☕"}, {"created_at", "2024-03-05T14:07:09.123"}, {"tags", nullptr}});
   insertJournal(db(), {{"game_title", ""}, {"created_at", "2024-02-01T00:00:00.000"}, {"tags", ""}});
-  // Same time as "Older": the tie keeps the store's order.
+  // Same time as "Older": the later journal comes first.
   insertJournal(db(), {{"game_title", "Twin"}, {"created_at", "2024-01-01T10:00:00.000"}, {"tags", "x"}});
   // A value that is not text (written by some other program) reads as absent.
   db().exec("UPDATE Journals SET tags = 42 WHERE game_title = 'Twin'");
 
-  const Records records = getAllJournals(db());
-  const JournalList list = getJournalList(db());
-  ASSERT_EQ(list.size(), records.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Record& expected = records[i];
-    const Record got = list.record(i);
-    EXPECT_EQ(got["id"], expected["id"]) << i;
-    EXPECT_EQ(got["game_title"], expected["game_title"]) << i;
-    EXPECT_EQ(got["created_at"], expected["created_at"]) << i;
-    if (expected["tags"].is_string()) {
-      EXPECT_EQ(got["tags"], expected["tags"]) << i;
-      EXPECT_EQ(list.text(list.row(i).tags), expected["tags"].get<std::string>());
-    } else {
-      EXPECT_TRUE(got["tags"].is_null()) << i;
-      EXPECT_FALSE(list.row(i).tags.present) << i;
-    }
-  }
+  const JournalList list = expectSameAsRecords();
   EXPECT_EQ(list.text(list.row(0).title), "Café ☕");
+  EXPECT_EQ(list.text(list.row(2).title), "Twin");
 
   // Copies share the rows rather than copying them.
   const JournalList copy = list;
   EXPECT_EQ(copy.text(copy.row(0).title).data(), list.text(list.row(0).title).data());
+}
+
+// A creation time that is not text (a blob some other program wrote) is
+// ordered as SQLite orders mixed types: blobs before every text.
+TEST_F(JournalListTest, TimesThatAreNotTextKeepTheStoreOrder) {
+  for (const char* title : {"a", "b", "c", "d"}) {
+    insertJournal(db(), {{"game_title", title}, {"created_at", "2024-01-01T10:00:00.000"}});
+  }
+  db().exec("UPDATE Journals SET created_at = x'35' WHERE game_title = 'b'");
+  const JournalList list = expectSameAsRecords();
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list.text(list.row(0).title), "b");
+  EXPECT_EQ(list.text(list.row(1).title), "d");
 }
 
 TEST_F(JournalListTest, HasTagsWhenTheTextSplitsIntoAnyName) {
