@@ -1,6 +1,7 @@
 // Journal list with 10,000 journals: a reload of the home screen's list
 // (store read, model reset, layout and first paint), and a cold start of the
-// shell (store open, first load, list shown).
+// shell (store open, first load, list shown) with 10,000 and 100,000. The
+// whole program's start-up is timed by tools/measure_startup.sh.
 #include "app/data/database_helper.h"
 #include "app/event_loop.h"
 #include "app/screens/home/home_screen.h"
@@ -79,7 +80,7 @@ void BM_StartUpToListShown(benchmark::State& state) {
     waitShown(home);
   }
 }
-BENCHMARK(BM_StartUpToListShown)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_StartUpToListShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

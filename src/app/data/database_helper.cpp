@@ -173,6 +173,10 @@ QFuture<data::Records> DatabaseHelper::getAllJournals() {
   return run([](data::Database& db) { return data::getAllJournals(db); });
 }
 
+QFuture<data::JournalList> DatabaseHelper::getJournalList() {
+  return run([](data::Database& db) { return data::getJournalList(db); });
+}
+
 QFuture<qint64> DatabaseHelper::insertJournal(const data::Record& journal) {
   return run([journal](data::Database& db) -> qint64 { return data::insertJournal(db, journal); });
 }

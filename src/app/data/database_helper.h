@@ -4,6 +4,7 @@
 #include "app/data/search_status.h"
 #include "app/data/store_status.h"
 #include "core/data/database.h"
+#include "core/data/journal_list.h"
 #include "core/data/records.h"
 #include "core/search/search_hit.h"
 
@@ -52,6 +53,8 @@ class APP_EXPORT DatabaseHelper {
   auto run(F fn) -> QFuture<std::invoke_result_t<F, data::Database&>>;
 
   QFuture<data::Records> getAllJournals();
+  // The same journals in the home list's compact form.
+  QFuture<data::JournalList> getJournalList();
   QFuture<qint64> insertJournal(const data::Record& journal);
   QFuture<qint64> deleteJournal(qint64 id);
   QFuture<std::vector<std::string>> getAllTags();

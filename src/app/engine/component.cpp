@@ -110,4 +110,26 @@ std::size_t Component::visualKey() const {
   return seed;
 }
 
+void Component::collectChanges(QRegion& region, QPointF origin) {
+  if (_state != State::mounted) return;
+  const QPointF at = origin + topLeft();
+  std::size_t key = 0;
+  hashVisualState(key);
+  // A little margin: antialiased edges and glyphs reach past the box.
+  const QRect rect = QRectF(at, _size).toAlignedRect().adjusted(-2, -2, 2, 2);
+  if (!_drawn || key != _drawnKey || rect != _drawnRect) {
+    if (_drawn) region += _drawnRect;
+    region += rect;
+    _drawn = true;
+    _drawnKey = key;
+    _drawnRect = rect;
+  }
+  for (const auto& child : _children) child->collectChanges(region, at);
+}
+
+void Component::collectDrawn(QRegion& region) const {
+  if (_drawn) region += _drawnRect;
+  for (const auto& child : _children) child->collectDrawn(region);
+}
+
 }  // namespace tallowmere::engine

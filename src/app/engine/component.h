@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointF>
+#include <QRect>
+#include <QRegion>
 #include <QSizeF>
 
 #include <memory>
@@ -94,6 +96,11 @@ class APP_EXPORT Component {
   // would look different, so the view repaints only then.
   std::size_t visualKey() const;
 
+  // Adds to region the places (in the coordinates origin is given in) where
+  // this mounted tree's drawing changed since the last call: a changed
+  // component's old and new rectangles. Remembers what it saw.
+  void collectChanges(QRegion& region, QPointF origin);
+
  protected:
   // Called once when the component is attached to a loaded tree. Loading is
   // complete when it returns, unless deferLoad() was called in it; then the
@@ -120,6 +127,8 @@ class APP_EXPORT Component {
   enum class State { detached, queued, loading, mounted };
 
   void addComponent(std::unique_ptr<Component> child);
+  // Adds the rectangles this tree was last drawn in (it is going away).
+  void collectDrawn(QRegion& region) const;
 
   QPointF _position;
   QSizeF _size;
@@ -130,6 +139,10 @@ class APP_EXPORT Component {
   bool _loadDeferred = false;
   bool _removalQueued = false;
   std::vector<std::unique_ptr<Component>> _children;
+  // What collectChanges last saw: the own state key and the rectangle drawn.
+  std::size_t _drawnKey = 0;
+  QRect _drawnRect;
+  bool _drawn = false;
   // Expires when the component is destroyed; guards queued steps and callbacks.
   std::shared_ptr<char> _alive = std::make_shared<char>();
 };

@@ -1,6 +1,7 @@
 #include "app/engine/game.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tallowmere::engine {
 
@@ -47,6 +48,12 @@ void Game::processLifecycle() {
   }
 }
 
+QRegion Game::takeChanges() {
+  QRegion region = std::exchange(_removedDrawn, QRegion());
+  collectChanges(region, QPointF(0, 0));
+  return region;
+}
+
 void Game::enqueue(StepKind kind, Component* target) {
   _steps.push_back(Step{kind, target, target->_alive});
 }
@@ -87,6 +94,7 @@ void Game::destroyChild(Component* child) {
   if (child->_state == State::mounted) {
     notifyRemoved(child);
   }
+  child->collectDrawn(_removedDrawn);
   std::unique_ptr<Component> doomed = std::move(*it);
   siblings.erase(it);
 }

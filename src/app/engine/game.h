@@ -30,6 +30,10 @@ class APP_EXPORT Game : public Component {
   // this first and add their own per-frame logic after it.
   void update(double dt) override;
 
+  // Where the picture changed since the last call (components that changed,
+  // appeared or went away), in scene coordinates.
+  QRegion takeChanges();
+
   // Owner for timers and queued calls that must die with the game.
   QObject* lifetimeContext() { return &_lifetime; }
 
@@ -58,6 +62,8 @@ class APP_EXPORT Game : public Component {
   QColor _backgroundColor = Qt::black;
   std::vector<Step> _steps;
   std::vector<Step> _processing;
+  // Places of components removed since the last takeChanges.
+  QRegion _removedDrawn;
 };
 
 }  // namespace tallowmere::engine

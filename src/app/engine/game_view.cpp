@@ -1,5 +1,8 @@
 #include "app/engine/game_view.h"
 
+#include "app/event_loop.h"
+
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -40,9 +43,10 @@ void GameView::resizeEvent(QResizeEvent* event) {
   if (_game) _game->setSize(event->size());
 }
 
-void GameView::paintEvent(QPaintEvent*) {
+void GameView::paintEvent(QPaintEvent* event) {
+  // The painter is clipped to the changed region; drawing outside it is cheap.
   QPainter painter(this);
-  painter.fillRect(rect(), _game ? _game->backgroundColor() : QColor(Qt::black));
+  painter.fillRect(event->rect(), _game ? _game->backgroundColor() : QColor(Qt::black));
   if (_game) _game->renderTree(painter);
 }
 
@@ -50,14 +54,16 @@ void GameView::_frame() {
   const qint64 now = _clock.nsecsElapsed();
   const double dt = static_cast<double>(now - _lastFrameNs) / 1e9;
   _lastFrameNs = now;
-  _game->update(dt);
-  // Repaint only when the picture changed (sprite frames step every 0.12 s;
-  // bars and texts move only with the fight).
-  const std::size_t key = _game->visualKey();
-  if (key != _lastVisualKey) {
-    _lastVisualKey = key;
-    update();
+  {
+    // The model's notification of this frame runs as the frame ends.
+    DeferredCallBatch batch;
+    _game->update(dt);
   }
+  // Repaint only where the picture changed (sprite frames step every 0.12 s;
+  // bars and texts move only with the fight): a bar that grew by a pixel
+  // redraws a strip, not the scene.
+  const QRegion changed = _game->takeChanges();
+  if (!changed.isEmpty()) update(changed);
 }
 
 }  // namespace tallowmere::engine

@@ -18,7 +18,8 @@ class APP_EXPORT GameView : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kFrameIntervalMs = 33;  // about 30 frames per second
+  // 25 frames per second: the figures' 0.12 s steps fall on every third frame.
+  static constexpr int kFrameIntervalMs = 40;
 
   explicit GameView(std::unique_ptr<Game> game, QWidget* parent = nullptr);
   ~GameView() override;
@@ -38,7 +39,6 @@ class APP_EXPORT GameView : public QWidget {
 
  private:
   void _frame();
-  std::size_t _lastVisualKey = 0;
 
   std::unique_ptr<Game> _game;
   QTimer _timer;

@@ -161,13 +161,12 @@ QString ActionBar::cooldownText(double seconds) {
 void ActionBar::setSlots(const std::array<Slot, kSlots>& cells) {
   if (cells == cells_) return;
   for (size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i].filled != cells_[i].filled || cells[i].name != cells_[i].name) {
-      base_ = QPixmap();
-      break;
-    }
+    if (cells[i] == cells_[i]) continue;
+    if (cells[i].filled != cells_[i].filled || cells[i].name != cells_[i].name) base_ = QPixmap();
+    // Only the slot whose cover changed is drawn again.
+    update(8 + static_cast<int>(i) * (kSlotSize + kSlotGap), 8, kSlotSize, kSlotSize);
   }
   cells_ = cells;
-  update();
 }
 
 void ActionBar::resizeEvent(QResizeEvent* event) {
@@ -432,10 +431,26 @@ QWidget* IdleGameWidget::buildUpgradePanel() {
 
 void IdleGameWidget::refresh() {
   const PlayerCharacter& player = gameState_.player();
+  // Battle frames notify 25 times a second and mostly move only cooldowns:
+  // texts are built again only when the numbers they show have changed.
+  Shown shown{player.level,        gameState_.souls(),  player.xp,
+              player.xpToLevel,    player.maxHealth,    player.attack,
+              player.defense,      player.strength,     player.dexterity,
+              player.constitution, player.intelligence, player.wisdom,
+              player.charisma,     player.hasPendingTalent, player.talentIds.size(), {}, {}};
+  for (size_t i = 0; i < ActionBar::kSlots && i < player.abilities.size(); ++i) {
+    const Ability& ability = *player.abilities[i];
+    shown.abilityNames[i] = ability.name;
+    // The shown cooldown in tenths of a second; -1 when ready.
+    shown.cooldownTenths[i] =
+        ability.currentCooldown > 0 ? std::floor(ability.currentCooldown * 10.0 + 0.5) : -1;
+  }
+  if (shown_ && *shown_ == shown) return;
+  shown_ = std::move(shown);
+
   levelBadge_->setText(QStringLiteral("Lv.") + QString::number(player.level));
   soulsText_->setText(QStringLiteral("Souls: ") + QString::number(gameState_.souls()));
   xpBar_->setValues(player.xp, player.xpToLevel);
-
   std::array<ActionBar::Slot, ActionBar::kSlots> cells;
   for (size_t i = 0; i < cells.size() && i < player.abilities.size(); ++i) {
     const Ability& ability = *player.abilities[i];

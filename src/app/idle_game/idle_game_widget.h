@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
+#include <string>
 
 class QGridLayout;
 class QLabel;
@@ -117,7 +119,20 @@ class APP_EXPORT IdleGameWidget : public QWidget {
   void layoutHeader();
   void openTalentsDialog(bool closable);
 
+  // The numbers the panel's texts were last built from.
+  struct Shown {
+    std::int64_t level, souls, xp, xpToLevel;
+    double maxHealth, attack, defense;
+    std::int64_t strength, dexterity, constitution, intelligence, wisdom, charisma;
+    bool hasPendingTalent;
+    size_t talentCount;
+    std::array<std::string, ActionBar::kSlots> abilityNames;
+    std::array<double, ActionBar::kSlots> cooldownTenths;
+    bool operator==(const Shown&) const = default;
+  };
+
   IdleGameState& gameState_;
+  std::optional<Shown> shown_;
   ListenerToken listener_ = 0;
   bool talentDialogPending_ = false;
   bool compact_ = false;

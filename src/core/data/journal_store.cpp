@@ -87,7 +87,8 @@ int64_t updateRecord(Database& db, const Table& table, const Record& record) {
 }  // namespace
 
 Records getAllJournals(Database& db) {
-  Statement stmt = db.cached("SELECT * FROM Journals ORDER BY created_at DESC");
+  // At equal times the later journal first: one order however the rows are read.
+  Statement stmt = db.cached("SELECT * FROM Journals ORDER BY created_at DESC, id DESC");
   return allRows(stmt);
 }
 

@@ -8,6 +8,7 @@
 #include "app/main.h"
 #include "app/screens/backups/backups_dialog.h"
 #include "app/screens/backups/home_menu_button.h"
+#include "app/screens/home/first_paint_log.h"
 #include "app/screens/home/home_layout.h"
 #include "app/screens/home/journal_exchange_actions.h"
 #include "app/screens/home/journal_item_delegate.h"
@@ -298,8 +299,8 @@ QWidget* HomeScreen::buildRightArea() {
   list_->setItemDelegate(delegate_);
   list_->setMouseTracking(true);
   list_->setResizeMode(QListView::Adjust);
-  list_->setLayoutMode(QListView::Batched);
-  list_->setBatchSize(200);
+  // One pass: rows not yet shown cost a guess of their height, not a measure.
+  list_->setLayoutMode(QListView::SinglePass);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -314,6 +315,7 @@ QWidget* HomeScreen::buildRightArea() {
           [this](const QModelIndex& index) { _openJournal(model_->journal(index.row())); });
   listArea_->addWidget(list_);
   layout->addWidget(listArea_, 1);
+  FirstPaintLog::watch(this, list_->viewport(), emptyLabel_, [this] { return model_->rowCount(); });
   return area;
 }
 
@@ -342,13 +344,14 @@ QString HomeScreen::listMessage() const {
 }
 
 void HomeScreen::_refreshData() {
-  _journalsFuture = DatabaseHelper::instance().getAllJournals();
+  _journalsFuture = DatabaseHelper::instance().getJournalList();
   const quint64 serial = ++loadSerial_;
   listArea_->setCurrentIndex(0);
-  whenDone(this, _journalsFuture, [this, serial](const Outcome<data::Records>& outcome) {
+  // The rows are shared from the worker's result with the model, never copied.
+  whenDone(this, _journalsFuture, [this, serial](Outcome<data::JournalList> outcome) {
     if (serial != loadSerial_) return;  // a newer reload replaced this one
     if (outcome.ok()) {
-      showJournals(*outcome.value);
+      showJournals(std::move(*outcome.value));
     } else {
       showError(outcome.error);
     }
@@ -356,20 +359,21 @@ void HomeScreen::_refreshData() {
   });
 }
 
-void HomeScreen::showJournals(const data::Records& journals) {
-  model_->setJournals(journals);
-  listArea_->setCurrentIndex(journals.empty() ? 2 : 3);
+void HomeScreen::showJournals(data::JournalList journals) {
+  const bool empty = journals.empty();
+  model_->setJournals(std::move(journals));
+  listArea_->setCurrentIndex(empty ? 2 : 3);
   // The journals are what this screen is for: the first time they show, the
   // list takes the focus (unless the user has already gone to type somewhere),
   // so that Down and Enter open one straight away.
-  if (std::exchange(firstShow_, false) && !journals.empty()) {
+  if (std::exchange(firstShow_, false) && !empty) {
     auto* typing = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!typing) list_->setFocus(Qt::OtherFocusReason);
   }
   const qint64 focusId = std::exchange(focusJournalId_, 0);
   if (focusId == 0) return;
   for (int row = 0; row < model_->rowCount(); ++row) {
-    if (recordId(model_->journal(row)) == focusId) {
+    if (model_->journalId(row) == focusId) {
       list_->setCurrentIndex(model_->index(row));
       list_->scrollTo(model_->index(row));
       break;

@@ -2,6 +2,7 @@
 
 #include "app/app_export.h"
 #include "core/change_notifier.h"
+#include "core/data/journal_list.h"
 #include "core/data/records.h"
 
 #include <QFuture>
@@ -78,7 +79,7 @@ class APP_EXPORT HomeScreen : public QWidget {
  private:
   QWidget* buildLeftColumn();
   QWidget* buildRightArea();
-  void showJournals(const data::Records& journals);
+  void showJournals(data::JournalList journals);
   void showError(const QString& message);
   void openAddJournalDialog(const QStringList& knownTags);
   void showMessage(const QString& text);
@@ -87,7 +88,7 @@ class APP_EXPORT HomeScreen : public QWidget {
   void showReadOnlyReason(const QString& reason);
   void showGameLoadError(const QString& error);
 
-  QFuture<data::Records> _journalsFuture;
+  QFuture<data::JournalList> _journalsFuture;
   std::unique_ptr<IdleGameState> _gameState;
   bool _gameLoaded = false;
   ListenerToken saveListener_ = 0;

@@ -30,6 +30,7 @@ JournalItemDelegate::JournalItemDelegate(QListView* view) : QStyledItemDelegate(
   subtitleFont_ = view->font();
   subtitleFont_.setPixelSize(12);
   chipFont_ = chipFont(view->font());
+  oneChipLine_ = chipSize(chipFont_, QStringLiteral("x"), false).height();
 }
 
 QRect JournalItemDelegate::moreButtonRect(const QRect& itemRect) {
@@ -44,8 +45,7 @@ QList<QRect> JournalItemDelegate::chipRects(const QStringList& tags, int width, 
   return flowRects(sizes, width, 6, 6, height);
 }
 
-QSize JournalItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-  const int width = view_->viewport()->width();
+int JournalItemDelegate::exactHeight(const QModelIndex& index, int width) const {
   int height = kMarginY * 2 + kTitleHeight + kSubtitleHeight + kItemSpacing;
   const QStringList tags = index.data(JournalListModel::TagsRole).toStringList();
   if (!tags.isEmpty()) {
@@ -53,7 +53,45 @@ QSize JournalItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInd
     chipRects(tags, width - 16 - 2 * kMarginX - kMoreWidth, &chipsHeight);
     height += kChipGap + chipsHeight;
   }
-  return {width, height};
+  return height;
+}
+
+void JournalItemDelegate::syncCache(const QModelIndex& index, int width) const {
+  const auto* model = qobject_cast<const JournalListModel*>(index.model());
+  const quint64 generation = model ? model->generation() : 0;
+  const auto rows = static_cast<size_t>(index.model()->rowCount());
+  if (width == cachedWidth_ && generation == cachedGeneration_ && model == cachedModel_ &&
+      heights_.size() == rows) {
+    return;
+  }
+  heights_.assign(rows, 0);
+  cachedWidth_ = width;
+  cachedGeneration_ = generation;
+  cachedModel_ = model;
+}
+
+QSize JournalItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+  const int width = view_->viewport()->width();
+  syncCache(index, width);
+  const auto row = static_cast<size_t>(index.row());
+  if (row < heights_.size() && heights_[row] > 0) return {width, heights_[row]};
+  const int plain = kMarginY * 2 + kTitleHeight + kSubtitleHeight + kItemSpacing;
+  const auto* model = qobject_cast<const JournalListModel*>(index.model());
+  if (!model) return {width, exactHeight(index, width)};
+  // Until the row is shown: one line of chips when it has tags (exact
+  // without; the chips never take less than a line).
+  return {width, model->hasTags(index.row()) ? plain + kChipGap + oneChipLine_ : plain};
+}
+
+bool JournalItemDelegate::measureRow(const QModelIndex& index) const {
+  if (!index.isValid()) return false;
+  const int width = view_->viewport()->width();
+  syncCache(index, width);
+  const auto row = static_cast<size_t>(index.row());
+  if (row >= heights_.size() || heights_[row] > 0) return false;
+  const int given = sizeHint(QStyleOptionViewItem(), index).height();
+  heights_[row] = exactHeight(index, width);
+  return heights_[row] != given;
 }
 
 void JournalItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

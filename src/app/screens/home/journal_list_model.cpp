@@ -1,26 +1,38 @@
 #include "app/screens/home/journal_list_model.h"
 
-#include "app/screens/record_values.h"
 #include "app/screens/spoken_text.h"
 #include "core/data/tags_text.h"
 
 namespace tallowmere {
 
-void JournalListModel::setJournals(data::Records journals) {
+namespace {
+
+QString qtext(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void JournalListModel::setJournals(data::JournalList journals) {
   beginResetModel();
-  journals_.clear();
-  journals_.reserve(journals.size());
-  for (auto& record : journals) {
-    Row row;
-    row.title = recordText(record, "game_title");
-    row.createdAt = recordText(record, "created_at");
-    for (const std::string& tag : data::splitTags(recordText(record, "tags").toStdString())) {
-      row.tags << QString::fromStdString(tag);
-    }
-    row.record = std::move(record);
-    journals_.push_back(std::move(row));
-  }
+  journals_ = std::move(journals);
+  ++generation_;
   endResetModel();
+}
+
+QString JournalListModel::title(const Row& row) const { return qtext(journals_.text(row.title)); }
+
+QString JournalListModel::createdAt(const Row& row) const {
+  return qtext(journals_.text(row.createdAt));
+}
+
+QStringList JournalListModel::tags(const Row& row) const {
+  QStringList names;
+  if (!row.hasTags) return names;
+  for (const std::string& tag : data::splitTags(journals_.text(row.tags))) {
+    names << QString::fromStdString(tag);
+  }
+  return names;
 }
 
 int JournalListModel::rowCount(const QModelIndex& parent) const {
@@ -29,21 +41,19 @@ int JournalListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant JournalListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const Row& row = journals_[static_cast<size_t>(index.row())];
+  const Row& row = journals_.row(static_cast<size_t>(index.row()));
   switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
-      return row.title;
+      return title(row);
     case Qt::AccessibleTextRole:
-      return journalRowSpokenText(row.title, row.createdAt, row.tags);
+      return journalRowSpokenText(title(row), createdAt(row), tags(row));
     case CreatedAtRole:
-      return row.createdAt;
+      return createdAt(row);
     case TagsRole:
-      return row.tags;
-    case IdRole: {
-      const std::optional<qint64> id = recordInt(row.record, "id");
-      return id ? QVariant(*id) : QVariant();
-    }
+      return tags(row);
+    case IdRole:
+      return QVariant(static_cast<qint64>(row.id));
     default:
       return {};
   }

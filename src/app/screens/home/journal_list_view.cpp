@@ -15,6 +15,50 @@ QRect JournalListView::moreButtonAt(const QModelIndex& index) const {
   return QRect(viewport()->mapToGlobal(more.topLeft()), more.size());
 }
 
+void JournalListView::measureShownRows() {
+  const auto* delegate = qobject_cast<const JournalItemDelegate*>(itemDelegate());
+  if (!delegate || !model() || model()->rowCount() == 0) return;
+  executeDelayedItemsLayout();
+  const QRect area = viewport()->rect();
+  QModelIndex index = indexAt(QPoint(area.center().x(), area.top()));
+  if (!index.isValid()) index = model()->index(0, 0);
+  // Measured rows only grow, so the rows shown after the new layout are among
+  // those measured here.
+  bool changed = false;
+  for (int row = index.row(); row < model()->rowCount(); ++row) {
+    const QModelIndex at = model()->index(row, 0);
+    if (visualRect(at).top() > area.bottom()) break;
+    changed |= delegate->measureRow(at);
+  }
+  if (changed) doItemsLayout();
+}
+
+void JournalListView::paintEvent(QPaintEvent* event) {
+  measureShownRows();
+  QListView::paintEvent(event);
+}
+
+void JournalListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  const auto* delegate = qobject_cast<const JournalItemDelegate*>(itemDelegate());
+  if (delegate && index.isValid() && model()) {
+    // The row scrolled to and a screenful of rows on either side get their
+    // true heights first, so that the scroll lands where it should.
+    const int rows = model()->rowCount();
+    const int reach = viewport()->height();
+    bool changed = false;
+    for (int step : {-1, 1}) {
+      int covered = 0;
+      for (int row = index.row(); row >= 0 && row < rows && covered < reach; row += step) {
+        const QModelIndex at = model()->index(row, 0);
+        changed |= delegate->measureRow(at);
+        covered += delegate->sizeHint(QStyleOptionViewItem(), at).height();
+      }
+    }
+    if (changed) doItemsLayout();
+  }
+  QListView::scrollTo(index, hint);
+}
+
 void JournalListView::mousePressEvent(QMouseEvent* event) {
   pressed_ = indexAt(event->position().toPoint());
   if (event->button() != Qt::LeftButton) {

@@ -19,6 +19,8 @@ class APP_EXPORT JournalListView : public QListView {
   // elsewhere; the delegate lights the "more" button under it.
   QPoint hoverPos() const { return hoverPos_; }
 
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
  signals:
   void openRequested(const QModelIndex& index);
   // anchor (global): the "more" button's rect, or the 1 x 1 rect of a click.
@@ -31,11 +33,15 @@ class APP_EXPORT JournalListView : public QListView {
   void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QRect moreButtonAt(const QModelIndex& index) const;
   void setHoverPos(const QPoint& pos);
   void requestOptionsFromKeyboard();
+  // Gives the rows about to be shown their measured heights (the delegate
+  // guesses the others) and lays the list out again if any changed.
+  void measureShownRows();
 
   QPersistentModelIndex pressed_;
   QPoint hoverPos_{-1, -1};
