@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/app_export.h"
+#include "app/idle_game/action_bar.h"
+#include "app/idle_game/xp_bar.h"
 #include "core/change_notifier.h"
 
 #include <QPixmap>
@@ -23,63 +25,6 @@ class IdleGameState;
 namespace engine {
 class GameView;
 }
-
-// Experience bar: a rounded track with a light blue fill and the text
-// "XP: x / y" over it.
-class APP_EXPORT XpBar : public QWidget {
-  Q_OBJECT
- public:
-  explicit XpBar(QWidget* parent = nullptr);
-  void setValues(std::int64_t xp, std::int64_t xpToLevel);
-  double progress() const { return progress_; }
-  QString text() const { return text_; }
-  std::int64_t xp() const { return xp_; }
-  std::int64_t xpToLevel() const { return xpToLevel_; }
-  QSize sizeHint() const override { return {200, 18}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  double progress_ = 0;
-  QString text_;
-  std::int64_t xp_ = 0;
-  std::int64_t xpToLevel_ = 0;
-};
-
-// The five ability slots, painted in one widget.
-class APP_EXPORT ActionBar : public QWidget {
-  Q_OBJECT
- public:
-  static constexpr int kSlots = 5;
-  struct Slot {
-    bool filled = false;
-    QString name;
-    QString cooldownText;  // empty when ready
-    bool operator==(const Slot&) const = default;
-  };
-
-  explicit ActionBar(QWidget* parent = nullptr);
-  void setSlots(const std::array<Slot, kSlots>& cells);
-  const std::array<Slot, kSlots>& cells() const { return cells_; }
-  QSize sizeHint() const override;
-
-  // Seconds left shown with one decimal, halves rounded up (1.25 -> 1.3).
-  static QString cooldownText(double seconds);
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void resizeEvent(QResizeEvent*) override;
-
- private:
-  void renderBase();
-
-  std::array<Slot, kSlots> cells_;
-  // Slots without their cooldown covers, and one cover: drawn once, blitted
-  // on every repaint (cooldowns change ten times a second).
-  QPixmap base_;
-  QPixmap cover_;
-};
 
 // The game panel: the battle scene, the header with level, souls and
 // experience, the action bar, and the upgrade panel with stats, talents and
