@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <vector>
-#include <QWidget>
 
 #include "core/change_notifier.h"
 

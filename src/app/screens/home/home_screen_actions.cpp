@@ -9,6 +9,7 @@
 #include "app/screens/home/edit_tags_dialog.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/rename_journal_dialog.h"
+#include "app/screens/home/tag_names.h"
 #include "app/screens/record_values.h"
 #include "app/widgets/confirm_delete_dialog.h"
 #include "app/widgets/options_menu.h"
@@ -23,17 +24,6 @@
 #include <QPushButton>
 
 namespace tallowmere {
-
-namespace {
-
-QStringList toQStringList(const std::vector<std::string>& names) {
-  QStringList out;
-  out.reserve(static_cast<qsizetype>(names.size()));
-  for (const std::string& name : names) out << QString::fromStdString(name);
-  return out;
-}
-
-}  // namespace
 
 void HomeScreen::reportFailure(const char* prefix, const QString& error) {
   logDiagnostic(prefix, error.toStdString());
@@ -126,7 +116,7 @@ void HomeScreen::_showAddJournalDialog() {
                reportFailure("Error loading tags: ", outcome.error);
                return;
              }
-             openAddJournalDialog(toQStringList(*outcome.value));
+             openAddJournalDialog(tagNames(*outcome.value));
            });
 }
 
@@ -170,7 +160,7 @@ void HomeScreen::_showEditTagsDialog(const data::Record& journal) {
                logDiagnostic("Error loading tags: ", outcome.error.toStdString());
                return;
              }
-             guard->selector()->setAvailableTags(toQStringList(*outcome.value));
+             guard->selector()->setAvailableTags(tagNames(*outcome.value));
            });
   connect(dialog, &EditTagsDialog::saveRequested, this, [this, guard, stored, id] {
     const QString text = guard->tagsText();

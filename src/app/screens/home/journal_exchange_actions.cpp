@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "app/platform/platform_services.h"
 #include "app/screens/home/export_by_tag_dialog.h"
+#include "app/screens/home/tag_names.h"
 #include "core/data/exchange.h"
 #include "core/diagnostics.h"
 
@@ -15,17 +16,6 @@
 #include <QPushButton>
 
 namespace tallowmere {
-
-namespace {
-
-QStringList toQStringList(const std::vector<std::string>& names) {
-  QStringList out;
-  out.reserve(static_cast<qsizetype>(names.size()));
-  for (const std::string& name : names) out << QString::fromStdString(name);
-  return out;
-}
-
-}  // namespace
 
 JournalExchangeActions::JournalExchangeActions(QWidget* screen)
     : QObject(screen), screen_(screen) {}
@@ -76,7 +66,7 @@ void JournalExchangeActions::exportJournalsByTagDialog() {
                showMessage(failure("Error loading tags: ", outcome.error));
                return;
              }
-             openExportByTagDialog(toQStringList(*outcome.value));
+             openExportByTagDialog(tagNames(*outcome.value));
            });
 }
 

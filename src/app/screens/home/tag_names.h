@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace tallowmere {
+
+// The store's tag names as the dialogs take them.
+inline QStringList tagNames(const std::vector<std::string>& names) {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(names.size()));
+  for (const std::string& name : names) out << QString::fromStdString(name);
+  return out;
+}
+
+}  // namespace tallowmere
