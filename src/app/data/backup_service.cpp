@@ -130,10 +130,12 @@ QFuture<QString> BackupService::backupIfDue() { return backup(true, true, true);
 
 QFuture<QString> BackupService::backupNow(bool rotate) { return backup(false, rotate, rotate); }
 
-QFuture<QString> BackupService::backup(bool onlyIfDue, bool rotate, bool report) {
+QFuture<QString> BackupService::backup(bool onlyIfDue, bool rotate, bool report,
+                                       std::function<void(QFuture<QString>)> done) {
   auto promise = std::make_shared<QPromise<QString>>();
   QFuture<QString> future = promise->future();
   promise->start();
+  if (done) future.then(QtFuture::Launch::Sync, std::move(done));
   // An unreadable database is told apart, so that a restore can go on.
   const auto fail = [this, promise, report](const std::exception& e) {
     const auto* store = dynamic_cast<const data::StoreError*>(&e);
@@ -153,7 +155,15 @@ QFuture<QString> BackupService::backup(bool onlyIfDue, bool rotate, bool report)
   const int pagesPerStep = pagesPerStep_;
   // The snapshot is taken in the store's order; opening the store first also
   // makes sure the file exists with its schema.
-  auto snapshotJob = DatabaseHelper::instance().run([=, this](data::Database& db) {
+  // When the store cannot be opened, the job never runs and `whenRun` fails.
+  const auto whenRun = [fail](QFuture<void> job) {
+    try {
+      job.waitForFinished();
+    } catch (const std::exception& e) {
+      fail(e);
+    }
+  };
+  DatabaseHelper::instance().runThen([=, this](data::Database& db) {
     try {
       const std::string dbPath = sqlite3_db_filename(db.handle(), "main");
       const std::string folder = folderFor(fromStd(dbPath)).toStdString();
@@ -191,15 +201,7 @@ QFuture<QString> BackupService::backup(bool onlyIfDue, bool rotate, bool report)
     } catch (const std::exception& e) {
       fail(e);
     }
-  });
-  // When the store cannot be opened, the job above never runs.
-  snapshotJob.then(QtFuture::Launch::Sync, [fail](QFuture<void> job) {
-    try {
-      job.waitForFinished();
-    } catch (const std::exception& e) {
-      fail(e);
-    }
-  });
+  }, whenRun);
   return future;
 }
 
@@ -239,7 +241,7 @@ QFuture<void> BackupService::restore(const QString& backupPath) {
   const std::string source = backupPath.toStdString();
   // Both steps continue on the thread that finished the step before: no
   // waiting anywhere, and the user-interface thread is not involved.
-  backupNow(false).then(QtFuture::Launch::Sync, [promise, source](QFuture<QString> before) {
+  backup(false, false, false, [promise, source](QFuture<QString> before) {
     bool replaceFile = false;
     try {
       before.waitForFinished();  // finished: rethrows its error
@@ -251,16 +253,14 @@ QFuture<void> BackupService::restore(const QString& backupPath) {
       promise->finish();
       return;
     }
-    DatabaseHelper::instance()
-        .restoreFrom(source, replaceFile)
-        .then(QtFuture::Launch::Sync, [promise](QFuture<void> done) {
-          try {
-            done.waitForFinished();
-          } catch (...) {
-            promise->setException(std::current_exception());
-          }
-          promise->finish();
-        });
+    DatabaseHelper::instance().restoreFrom(source, replaceFile, [promise](QFuture<void> done) {
+      try {
+        done.waitForFinished();
+      } catch (...) {
+        promise->setException(std::current_exception());
+      }
+      promise->finish();
+    });
   });
   return future;
 }

@@ -85,7 +85,10 @@ class APP_EXPORT BackupService : public QObject {
 
  private:
   BackupService();
-  QFuture<QString> backup(bool onlyIfDue, bool rotate, bool report);
+  // done(future), when given, runs once as the backup finishes, on the
+  // thread that finishes it.
+  QFuture<QString> backup(bool onlyIfDue, bool rotate, bool report,
+                          std::function<void(QFuture<QString>)> done = {});
   void post(std::function<void()> job);
   void workerLoop();
   data::BackupFolder& folderAt(const std::string& path);  // worker thread only

@@ -140,10 +140,12 @@ std::string DatabaseHelper::databasePath() const {
   return path_;
 }
 
-QFuture<void> DatabaseHelper::restoreFrom(const std::string& backupPath, bool replaceFile) {
+QFuture<void> DatabaseHelper::restoreFrom(const std::string& backupPath, bool replaceFile,
+                                          std::function<void(QFuture<void>)> done) {
   auto promise = std::make_shared<QPromise<void>>();
   QFuture<void> future = promise->future();
   promise->start();
+  if (done) future.then(QtFuture::Launch::Sync, std::move(done));
   post([this, promise, backupPath, replaceFile] {
     try {
       if (replaceFile) {

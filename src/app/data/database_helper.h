@@ -51,6 +51,11 @@ class APP_EXPORT DatabaseHelper {
   // future.
   template <typename F>
   auto run(F fn) -> QFuture<std::invoke_result_t<F, data::Database&>>;
+  // As run(), and done(future) runs once, on the worker, as the job finishes.
+  // Use this instead of run(fn).then(...): with this Qt, a continuation
+  // attached while another thread finishes the future can be run twice.
+  template <typename F, typename Done>
+  void runThen(F fn, Done done);
 
   QFuture<data::Records> getAllJournals();
   // The same journals in the home list's compact form.
@@ -94,7 +99,9 @@ class APP_EXPORT DatabaseHelper {
   // with replaceFile (the current file cannot be read), the file itself is
   // swapped and the old one kept beside it. Either way the connection is
   // opened afresh by the next job, and a failure leaves the database as it was.
-  QFuture<void> restoreFrom(const std::string& backupPath, bool replaceFile);
+  // done(future), when given, runs once on the worker as the restore finishes.
+  QFuture<void> restoreFrom(const std::string& backupPath, bool replaceFile,
+                            std::function<void(QFuture<void>)> done = {});
 
   // The database file's path (any thread).
   std::string databasePath() const;
@@ -111,6 +118,8 @@ class APP_EXPORT DatabaseHelper {
  private:
   DatabaseHelper();
   void post(std::function<void()> job);
+  template <typename R, typename F>
+  std::function<void()> jobFor(std::shared_ptr<QPromise<R>> promise, F fn);
   void workerLoop();
   data::Database& connection();  // worker thread only
   // Worker thread only: one slice of index work, and what to tell the
@@ -141,7 +150,23 @@ auto DatabaseHelper::run(F fn) -> QFuture<std::invoke_result_t<F, data::Database
   auto promise = std::make_shared<QPromise<R>>();
   QFuture<R> future = promise->future();
   promise->start();
-  post([this, promise, fn = std::move(fn)]() mutable {
+  post(jobFor(promise, std::move(fn)));
+  return future;
+}
+
+template <typename F, typename Done>
+void DatabaseHelper::runThen(F fn, Done done) {
+  using R = std::invoke_result_t<F, data::Database&>;
+  auto promise = std::make_shared<QPromise<R>>();
+  promise->start();
+  // Attached while nothing can finish the future yet.
+  promise->future().then(QtFuture::Launch::Sync, std::move(done));
+  post(jobFor(promise, std::move(fn)));
+}
+
+template <typename R, typename F>
+std::function<void()> DatabaseHelper::jobFor(std::shared_ptr<QPromise<R>> promise, F fn) {
+  return [this, promise, fn = std::move(fn)]() mutable {
     try {
       if constexpr (std::is_void_v<R>) {
         fn(connection());
@@ -152,8 +177,7 @@ auto DatabaseHelper::run(F fn) -> QFuture<std::invoke_result_t<F, data::Database
       promise->setException(std::current_exception());
     }
     promise->finish();
-  });
-  return future;
+  };
 }
 
 }  // namespace tallowmere

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -63,12 +64,37 @@ TEST(DatabaseHelperTest, FailedOpenLeavesNoConnectionAndNextCallRetries) {
 
   auto first = outcomeOf(DatabaseHelper::instance().getAllJournals());
   EXPECT_FALSE(first.ok());
+  // A job chained with runThen never runs, and its continuation is told why.
+  QString chainedError;
+  DatabaseHelper::instance().runThen([](data::Database&) { return 1; },
+                                     [&](QFuture<int> f) { chainedError = outcomeOf(f).error; });
+  DatabaseHelper::instance().waitForIdle();
+  EXPECT_FALSE(chainedError.isEmpty());
   EXPECT_FALSE(DatabaseHelper::instance().isOpenForTesting());
 
   ASSERT_TRUE(QFile::remove(blocker));
   auto second = outcomeOf(DatabaseHelper::instance().getAllJournals());
   EXPECT_TRUE(second.ok()) << second.error.toStdString();
   EXPECT_TRUE(DatabaseHelper::instance().isOpenForTesting());
+}
+
+// The continuation runs exactly once per job, whichever thread gets there
+// first: many short jobs give the worker every chance to finish one while the
+// next is being chained.
+TEST(DatabaseHelperTest, RunThenContinuesOncePerJob) {
+  ScratchDatabase db;
+  std::atomic<int> continued{0};
+  std::atomic<int> sum{0};
+  for (int i = 0; i < 500; ++i) {
+    DatabaseHelper::instance().runThen([i](data::Database&) { return i; },
+                                       [&](QFuture<int> f) {
+                                         ++continued;
+                                         sum += f.result();
+                                       });
+  }
+  DatabaseHelper::instance().waitForIdle();
+  EXPECT_EQ(continued.load(), 500);
+  EXPECT_EQ(sum.load(), 499 * 500 / 2);
 }
 
 data::Record gameSave(int souls) {
