@@ -58,14 +58,23 @@ void Component::updateTree(double dt) {
   }
 }
 
-void Component::renderTree(QPainter& painter) {
+void Component::renderTree(QPainter& painter, const QRect& clip) {
+  renderTree(painter, clip, QPointF(0, 0));
+}
+
+void Component::renderTree(QPainter& painter, const QRect& clip, QPointF origin) {
   if (_state != State::mounted) return;
   // Translate and back rather than save/restore: no state copies per frame.
   const QPointF offset = topLeft();
+  const QPointF at = origin + offset;
   painter.translate(offset);
-  render(painter);
-  for (const auto& child : _children) child->renderTree(painter);
+  if (clip.isNull() || drawnBox(at).intersects(clip)) render(painter);
+  for (const auto& child : _children) child->renderTree(painter, clip, at);
   painter.translate(-offset);
+}
+
+QRect Component::drawnBox(QPointF at) const {
+  return QRectF(at, _size).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
 void Component::onLoad() {}
@@ -115,8 +124,7 @@ void Component::collectChanges(QRegion& region, QPointF origin) {
   const QPointF at = origin + topLeft();
   std::size_t key = 0;
   hashVisualState(key);
-  // A little margin: antialiased edges and glyphs reach past the box.
-  const QRect rect = QRectF(at, _size).toAlignedRect().adjusted(-2, -2, 2, 2);
+  const QRect rect = drawnBox(at);
   if (!_drawn || key != _drawnKey || rect != _drawnRect) {
     if (_drawn) region += _drawnRect;
     region += rect;

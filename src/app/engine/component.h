@@ -90,7 +90,10 @@ class APP_EXPORT Component {
   // Updates this component, then its mounted children in order.
   void updateTree(double dt);
   // Draws this component, then its mounted children in order (later on top).
-  void renderTree(QPainter& painter);
+  // With a clip (view coordinates, the painter's origin at the view's), a
+  // component whose box lies wholly outside it is not drawn; its children
+  // are still visited.
+  void renderTree(QPainter& painter, const QRect& clip = QRect());
 
   // A key of what the mounted tree would draw: it changes whenever a frame
   // would look different, so the view repaints only then.
@@ -127,6 +130,10 @@ class APP_EXPORT Component {
   enum class State { detached, queued, loading, mounted };
 
   void addComponent(std::unique_ptr<Component> child);
+  void renderTree(QPainter& painter, const QRect& clip, QPointF origin);
+  // Where this component draws when its top-left corner is at `at`: its box
+  // and a little margin for antialiased edges and glyphs.
+  QRect drawnBox(QPointF at) const;
   // Adds the rectangles this tree was last drawn in (it is going away).
   void collectDrawn(QRegion& region) const;
 

@@ -1,5 +1,6 @@
 #include "app/engine/game_view.h"
 
+#include "app/engine/rect_by_rect.h"
 #include "app/event_loop.h"
 
 #include <QPaintEvent>
@@ -44,10 +45,13 @@ void GameView::resizeEvent(QResizeEvent* event) {
 }
 
 void GameView::paintEvent(QPaintEvent* event) {
-  // The painter is clipped to the changed region; drawing outside it is cheap.
+  // Each changed rectangle on its own; drawing outside it is cheap.
   QPainter painter(this);
-  painter.fillRect(event->rect(), _game ? _game->backgroundColor() : QColor(Qt::black));
-  if (_game) _game->renderTree(painter);
+  const QColor background = _game ? _game->backgroundColor() : QColor(Qt::black);
+  paintRectByRect(painter, event->region(), [&](const QRect& rect) {
+    painter.fillRect(rect, background);
+    if (_game) _game->renderTree(painter, rect);
+  });
 }
 
 void GameView::_frame() {

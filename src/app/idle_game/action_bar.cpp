@@ -1,8 +1,10 @@
 #include "app/idle_game/action_bar.h"
 
+#include "app/engine/rect_by_rect.h"
 #include "app/widgets/outlined_text.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -47,6 +49,14 @@ void ActionBar::resizeEvent(QResizeEvent* event) {
   base_ = QPixmap();
 }
 
+void ActionBar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    base_ = QPixmap();
+    update();
+  }
+}
+
 void ActionBar::renderBase() {
   const qreal dpr = devicePixelRatioF();
   base_ = QPixmap(size() * dpr);
@@ -54,12 +64,18 @@ void ActionBar::renderBase() {
   base_.fill(QColor(0x26, 0x26, 0x26));
   QPainter p(&base_);
   p.setRenderHint(QPainter::Antialiasing);
-  QFont nameFont = font();
-  nameFont.setPixelSize(11);
-  nameFont.setBold(true);
+  nameFont_ = font();
+  nameFont_.setPixelSize(11);
+  nameFont_.setBold(true);
+  coolFont_ = font();
+  coolFont_.setPixelSize(16);
+  coolFont_.setBold(true);
+  const QFontMetrics nameMetrics(nameFont_);
   for (int i = 0; i < kSlots; ++i) {
     const QRectF box(8 + i * (kSlotSize + kSlotGap) + 0.5, 8.5, kSlotSize - 1, kSlotSize - 1);
     const Slot& slot = cells_[static_cast<size_t>(i)];
+    shownNames_[static_cast<size_t>(i)] =
+        nameMetrics.elidedText(slot.name, Qt::ElideRight, kSlotSize - 4);
     if (!slot.filled) {
       p.setPen(QPen(QColor(255, 255, 255, 40), 1));
       p.setBrush(QColor(0x42, 0x42, 0x42));
@@ -69,8 +85,7 @@ void ActionBar::renderBase() {
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(kSlotColors[static_cast<size_t>(i)]);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    drawOutlinedText(p, box, QFontMetrics(nameFont).elidedText(slot.name, Qt::ElideRight, kSlotSize - 4),
-                     nameFont);
+    drawOutlinedText(p, box, shownNames_[static_cast<size_t>(i)], nameFont_);
   }
   if (cover_.isNull() || cover_.devicePixelRatio() != dpr) {
     cover_ = QPixmap(QSize(kSlotSize, kSlotSize) * dpr);
@@ -84,25 +99,25 @@ void ActionBar::renderBase() {
   }
 }
 
-void ActionBar::paintEvent(QPaintEvent*) {
+void ActionBar::paintEvent(QPaintEvent* event) {
   if (base_.isNull() || base_.size() != size() * devicePixelRatioF()) renderBase();
   QPainter p(this);
+  paintRectByRect(p, event->region(), [&](const QRect& rect) { paintCells(p, rect); });
+}
+
+void ActionBar::paintCells(QPainter& p, const QRect& rect) {
   p.drawPixmap(0, 0, base_);
-  QFont coolFont = font();
-  coolFont.setPixelSize(16);
-  coolFont.setBold(true);
-  QFont nameFont = font();
-  nameFont.setPixelSize(11);
-  nameFont.setBold(true);
   for (int i = 0; i < kSlots; ++i) {
     const Slot& slot = cells_[static_cast<size_t>(i)];
     if (!slot.filled || slot.cooldownText.isEmpty()) continue;
     const QRect box(8 + i * (kSlotSize + kSlotGap), 8, kSlotSize, kSlotSize);
+    if (!box.intersects(rect)) continue;
     p.drawPixmap(box.topLeft(), cover_);
     // The name stays readable on the cover, the seconds sit above it.
     drawOutlinedText(p, QRectF(box.left() + 0.5, box.top() + 0.5, kSlotSize - 1, kSlotSize - 1),
-                     QFontMetrics(nameFont).elidedText(slot.name, Qt::ElideRight, kSlotSize - 4), nameFont);
-    drawOutlinedText(p, QRectF(box.left(), box.top() + 1, box.width(), 18), slot.cooldownText, coolFont);
+                     shownNames_[static_cast<size_t>(i)], nameFont_);
+    drawOutlinedText(p, QRectF(box.left(), box.top() + 1, box.width(), 18), slot.cooldownText,
+                     coolFont_);
   }
 }
 

@@ -2,11 +2,14 @@
 
 #include "app/app_export.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+
+class QPainter;
 
 namespace tallowmere {
 
@@ -33,15 +36,22 @@ class APP_EXPORT ActionBar : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void renderBase();
+  // The bar within rect: the drawn slots, and the covers of those cooling down.
+  void paintCells(QPainter& p, const QRect& rect);
 
   std::array<Slot, kSlots> cells_;
   // Slots without their cooldown covers, and one cover: drawn once, blitted
   // on every repaint (cooldowns change ten times a second).
   QPixmap base_;
   QPixmap cover_;
+  // Made with the base: the fonts and the names as they fit a slot.
+  QFont nameFont_;
+  QFont coolFont_;
+  std::array<QString, kSlots> shownNames_;
 };
 
 }  // namespace tallowmere

@@ -33,11 +33,18 @@ bool Ability::use(AbilityTarget& user, AbilityTarget* target) {
   return true;
 }
 
+void Ability::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.key("type").value(className());
+  out.key("currentCooldown").value(currentCooldown);
+  out.endObject();
+}
+
 nlohmann::ordered_json Ability::toJson() const {
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["type"] = className();
-  j["currentCooldown"] = currentCooldown;
-  return j;
+  std::string text;
+  JsonWriter out(text);
+  writeJson(out);
+  return nlohmann::ordered_json::parse(text);
 }
 
 void NormalAttack::execute(AbilityTarget& user, AbilityTarget* target) {

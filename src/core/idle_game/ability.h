@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/idle_game/ability_target.h"
+#include "core/idle_game/json_writer.h"
 
 namespace tallowmere {
 
@@ -38,6 +39,7 @@ class Ability {
   virtual std::string_view className() const = 0;
 
   // {"type": className, "currentCooldown": real}
+  void writeJson(JsonWriter& out) const;
   nlohmann::ordered_json toJson() const;
 };
 

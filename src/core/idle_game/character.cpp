@@ -60,36 +60,44 @@ void PlayerCharacter::updateAbilities(double dt) {
   mana = clampTo(mana + (lvl + 4.0) * dt, 0.0, maxMana);
 }
 
-nlohmann::ordered_json PlayerCharacter::toJson() const {
-  nlohmann::ordered_json abilitiesJson = nlohmann::ordered_json::array();
-  for (const auto& a : abilities) abilitiesJson.push_back(a->toJson());
+void PlayerCharacter::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.key("maxHealth").value(maxHealth);
+  out.key("attack").value(attack);
+  out.key("defense").value(defense);
+  out.key("attackLevel").value(attackLevel);
+  out.key("defenseLevel").value(defenseLevel);
+  out.key("healthLevel").value(healthLevel);
+  out.key("characterClass").value(characterClass);
+  out.key("abilities").beginArray();
+  for (const auto& a : abilities) a->writeJson(out);
+  out.endArray();
+  out.key("xp").value(xp);
+  out.key("xpToLevel").value(xpToLevel);
+  out.key("level").value(level);
+  out.key("strength").value(strength);
+  out.key("dexterity").value(dexterity);
+  out.key("constitution").value(constitution);
+  out.key("intelligence").value(intelligence);
+  out.key("wisdom").value(wisdom);
+  out.key("charisma").value(charisma);
+  out.key("agility").value(agility);
+  out.key("maxAgility").value(maxAgility);
+  out.key("mana").value(mana);
+  out.key("maxMana").value(maxMana);
+  out.key("talentIds").beginArray();
+  for (const std::string& id : talentIds) out.value(id);
+  out.endArray();
+  out.key("hasPendingTalent").value(hasPendingTalent);
+  out.key("skin").value(skinName(skin));
+  out.endObject();
+}
 
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["maxHealth"] = maxHealth;
-  j["attack"] = attack;
-  j["defense"] = defense;
-  j["attackLevel"] = attackLevel;
-  j["defenseLevel"] = defenseLevel;
-  j["healthLevel"] = healthLevel;
-  j["characterClass"] = characterClass;
-  j["abilities"] = std::move(abilitiesJson);
-  j["xp"] = xp;
-  j["xpToLevel"] = xpToLevel;
-  j["level"] = level;
-  j["strength"] = strength;
-  j["dexterity"] = dexterity;
-  j["constitution"] = constitution;
-  j["intelligence"] = intelligence;
-  j["wisdom"] = wisdom;
-  j["charisma"] = charisma;
-  j["agility"] = agility;
-  j["maxAgility"] = maxAgility;
-  j["mana"] = mana;
-  j["maxMana"] = maxMana;
-  j["talentIds"] = talentIds;
-  j["hasPendingTalent"] = hasPendingTalent;
-  j["skin"] = skinName(skin);
-  return j;
+nlohmann::ordered_json PlayerCharacter::toJson() const {
+  std::string text;
+  JsonWriter out(text);
+  writeJson(out);
+  return nlohmann::ordered_json::parse(text);
 }
 
 std::unique_ptr<PlayerCharacter> PlayerCharacter::fromJson(const nlohmann::json& json,

@@ -94,6 +94,7 @@ class PlayerCharacter final : public AbilityTarget {
   // Per frame: cooldowns tick, agility and mana regenerate with the level.
   void updateAbilities(double dt);
 
+  void writeJson(JsonWriter& out) const;
   nlohmann::ordered_json toJson() const;
   // Throws SaveFormatError; key paths in messages start with `where`.
   static std::unique_ptr<PlayerCharacter> fromJson(const nlohmann::json& json,

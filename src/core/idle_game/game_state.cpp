@@ -180,11 +180,20 @@ void IdleGameState::_applyTalentEffect(const Talent& talent) {
   }
 }
 
+std::string IdleGameState::toJsonText() const {
+  std::string text;
+  text.reserve(1024);
+  JsonWriter out(text);
+  out.beginObject();
+  out.key("player");
+  player_->writeJson(out);
+  out.key("souls").value(souls_);
+  out.endObject();
+  return text;
+}
+
 nlohmann::ordered_json IdleGameState::toJson() const {
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["player"] = player_->toJson();
-  j["souls"] = souls_;
-  return j;
+  return nlohmann::ordered_json::parse(toJsonText());
 }
 
 std::unique_ptr<IdleGameState> IdleGameState::fromJson(const nlohmann::json& json) {

@@ -44,6 +44,9 @@ class IdleGameState : public ChangeNotifier {
 
   // {"player": {...}, "souls": integer}
   nlohmann::ordered_json toJson() const;
+  // The same document as text, as toJson().dump() gives it, written directly
+  // (the game is saved on every frame).
+  std::string toJsonText() const;
   // Throws SaveFormatError (see save_format.h); the model starts inactive,
   // without an enemy.
   static std::unique_ptr<IdleGameState> fromJson(const nlohmann::json& json);

@@ -151,7 +151,7 @@ void HomeScreen::showGameLoadError(const QString& error) {
 void HomeScreen::_saveGameState() {
   if (!_gameState) return;
   data::Record record = data::Record::object();
-  record["game_state"] = _gameState->toJson().dump();
+  record["game_state"] = _gameState->toJsonText();
   DatabaseHelper::instance().saveIdleGameState(record);
 }
 
