@@ -86,7 +86,7 @@ void BM_SaveDocument(benchmark::State& st) {
   }
   std::size_t bytes = 0;
   for (auto _ : st) {
-    const std::string text = game.toJson().dump();
+    const std::string text = game.toJsonText();
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }

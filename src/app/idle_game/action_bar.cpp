@@ -70,12 +70,13 @@ void ActionBar::renderBase() {
   coolFont_ = font();
   coolFont_.setPixelSize(16);
   coolFont_.setBold(true);
+  cooldowns_.clear();
   const QFontMetrics nameMetrics(nameFont_);
   for (int i = 0; i < kSlots; ++i) {
     const QRectF box(8 + i * (kSlotSize + kSlotGap) + 0.5, 8.5, kSlotSize - 1, kSlotSize - 1);
     const Slot& slot = cells_[static_cast<size_t>(i)];
-    shownNames_[static_cast<size_t>(i)] =
-        nameMetrics.elidedText(slot.name, Qt::ElideRight, kSlotSize - 4);
+    names_[static_cast<size_t>(i)].set(
+        nameMetrics.elidedText(slot.name, Qt::ElideRight, kSlotSize - 4), nameFont_);
     if (!slot.filled) {
       p.setPen(QPen(QColor(255, 255, 255, 40), 1));
       p.setBrush(QColor(0x42, 0x42, 0x42));
@@ -85,7 +86,7 @@ void ActionBar::renderBase() {
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(kSlotColors[static_cast<size_t>(i)]);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    drawOutlinedText(p, box, shownNames_[static_cast<size_t>(i)], nameFont_);
+    names_[static_cast<size_t>(i)].draw(p, box);
   }
   if (cover_.isNull() || cover_.devicePixelRatio() != dpr) {
     cover_ = QPixmap(QSize(kSlotSize, kSlotSize) * dpr);
@@ -114,10 +115,14 @@ void ActionBar::paintCells(QPainter& p, const QRect& rect) {
     if (!box.intersects(rect)) continue;
     p.drawPixmap(box.topLeft(), cover_);
     // The name stays readable on the cover, the seconds sit above it.
-    drawOutlinedText(p, QRectF(box.left() + 0.5, box.top() + 0.5, kSlotSize - 1, kSlotSize - 1),
-                     shownNames_[static_cast<size_t>(i)], nameFont_);
-    drawOutlinedText(p, QRectF(box.left(), box.top() + 1, box.width(), 18), slot.cooldownText,
-                     coolFont_);
+    names_[static_cast<size_t>(i)].draw(
+        p, QRectF(box.left() + 0.5, box.top() + 0.5, kSlotSize - 1, kSlotSize - 1));
+    auto seconds = cooldowns_.find(slot.cooldownText);
+    if (seconds == cooldowns_.end()) {
+      seconds = cooldowns_.insert(slot.cooldownText, OutlinedText());
+      seconds->set(slot.cooldownText, coolFont_);
+    }
+    seconds->draw(p, QRectF(box.left(), box.top() + 1, box.width(), 18));
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/app_export.h"
+#include "app/widgets/outlined_text.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -51,7 +53,9 @@ class APP_EXPORT ActionBar : public QWidget {
   // Made with the base: the fonts and the names as they fit a slot.
   QFont nameFont_;
   QFont coolFont_;
-  std::array<QString, kSlots> shownNames_;
+  std::array<OutlinedText, kSlots> names_;
+  // Each cooldown text once ("2.0", "1.9", ...): they come round again.
+  QHash<QString, OutlinedText> cooldowns_;
 };
 
 }  // namespace tallowmere
