@@ -24,9 +24,10 @@ std::optional<SpriteAnimation> SpriteAnimation::fromStrip(const QImage& image, i
   SpriteAnimation animation;
   animation._stepTime = stepTime;
   animation._loop = loop;
+  animation._strip = image;
   animation._frames.reserve(frameCount);
   for (int i = 0; i < frameCount; ++i) {
-    animation._frames.push_back(image.copy(i * frameWidth, 0, frameWidth, frameHeight));
+    animation._frames.emplace_back(i * frameWidth, 0, frameWidth, frameHeight);
   }
   return animation;
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 
@@ -29,8 +30,10 @@ class APP_EXPORT SpriteAnimation {
   double stepTime() const { return _stepTime; }
   bool loops() const { return _loop; }
   int currentIndex() const { return _index; }
-  const QImage& frame(int index) const { return _frames[index]; }
-  const QImage& currentFrame() const { return _frames[_index]; }
+  // A frame's pixels, cut from the strip when asked (the strip is shared
+  // with the image cache; frames are wanted only to be scaled once).
+  QImage frame(int index) const { return _strip.copy(_frames[static_cast<size_t>(index)]); }
+  QImage currentFrame() const { return frame(_index); }
 
   // Advances by dt seconds. A looping animation wraps to frame 0; one that
   // does not loop stays on its last frame.
@@ -40,7 +43,8 @@ class APP_EXPORT SpriteAnimation {
  private:
   SpriteAnimation() = default;
 
-  std::vector<QImage> _frames;
+  QImage _strip;
+  std::vector<QRect> _frames;
   double _stepTime = 0;
   bool _loop = true;
   int _index = 0;
