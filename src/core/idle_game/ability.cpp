@@ -40,12 +40,7 @@ void Ability::writeJson(JsonWriter& out) const {
   out.endObject();
 }
 
-nlohmann::ordered_json Ability::toJson() const {
-  std::string text;
-  JsonWriter out(text);
-  writeJson(out);
-  return nlohmann::ordered_json::parse(text);
-}
+nlohmann::ordered_json Ability::toJson() const { return writtenJson(*this); }
 
 void NormalAttack::execute(AbilityTarget& user, AbilityTarget* target) {
   if (!target) return;

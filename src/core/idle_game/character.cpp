@@ -93,12 +93,7 @@ void PlayerCharacter::writeJson(JsonWriter& out) const {
   out.endObject();
 }
 
-nlohmann::ordered_json PlayerCharacter::toJson() const {
-  std::string text;
-  JsonWriter out(text);
-  writeJson(out);
-  return nlohmann::ordered_json::parse(text);
-}
+nlohmann::ordered_json PlayerCharacter::toJson() const { return writtenJson(*this); }
 
 std::unique_ptr<PlayerCharacter> PlayerCharacter::fromJson(const nlohmann::json& json,
                                                            std::string_view where) {

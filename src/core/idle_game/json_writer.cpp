@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
 
 namespace tallowmere {
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace tallowmere {
 
 // Writes compact JSON text straight into a string, byte for byte as
@@ -39,5 +41,14 @@ class JsonWriter {
   std::vector<bool> first_;
   bool afterKey_ = false;
 };
+
+// The document that value.writeJson(JsonWriter&) writes, as a tree.
+template <typename T>
+nlohmann::ordered_json writtenJson(const T& value) {
+  std::string text;
+  JsonWriter out(text);
+  value.writeJson(out);
+  return nlohmann::ordered_json::parse(text);
+}
 
 }  // namespace tallowmere
