@@ -88,10 +88,13 @@ std::optional<int> CommandLine::parse(const QStringList& arguments) {
     const QString folder = p.parser.value(p.dataDir);
     if (folder.isEmpty()) return usageError(QStringLiteral("--data-dir needs a folder"));
     const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-    if (!QDir().mkpath(absolute) || !QFileInfo(absolute).isWritable()) {
+    // A folder that cannot be written (a read-only copy, a read-only mount)
+    // still opens: the journals are shown, and the program says that changes
+    // cannot be saved.
+    if (!QDir().mkpath(absolute) || !QFileInfo(absolute).isReadable()) {
       print(stderr, program + QStringLiteral(": cannot use '") +
                         QDir::toNativeSeparators(absolute) +
-                        QStringLiteral("' as the data folder: it cannot be created or written\n"));
+                        QStringLiteral("' as the data folder: it cannot be created or read\n"));
       return 1;
     }
     dataFolder_ = absolute;

@@ -31,11 +31,18 @@ SingleInstance::Role SingleInstance::claim() {
   // Held for the whole run: only a dead holder makes the lock stale.
   lock_->setStaleLockTime(0);
   if (!lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError) {
-    if (!askFirstToActivate()) {
+    if (askFirstToActivate()) return Role::second;
+    // The lock names a live process, but nothing answers for this folder:
+    // the program that held it died and its number now belongs to another
+    // (another TallowMere, say). The lock is taken over.
+    std::fprintf(stderr, "Taking over the lock of a program that does not answer: %s\n",
+                 qPrintable(QDir::toNativeSeparators(lockFilePath())));
+    lock_->removeStaleLockFile();
+    if (!lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError) {
       std::fprintf(stderr, "TallowMere is already running on this data folder: %s\n",
                    qPrintable(QDir::toNativeSeparators(folder_)));
+      return Role::second;
     }
-    return Role::second;
   }
   // Any other failure to lock (a read-only folder, say) must not keep the
   // user out: the store then says what is wrong.

@@ -12,8 +12,9 @@ class QLockFile;
 // each overwrite the other's game. The first start holds a lock file in the
 // data folder and listens on a local socket named after the folder; a later
 // start finds the lock held, asks the first to come to the front and ends.
-// A lock left by a killed program is recognised by its dead process and
-// taken over.
+// A lock left by a killed program is recognised by its dead process, or by
+// nobody answering for the folder (its process number reused), and taken
+// over.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:

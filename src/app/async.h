@@ -86,6 +86,16 @@ QFuture<T> readyFuture(T value) {
   return promise.future();
 }
 
+// A finished future that failed with the given reason.
+template <typename T>
+QFuture<T> failedFuture(const QString& reason) {
+  QPromise<T> promise;
+  promise.start();
+  promise.setException(std::make_exception_ptr(std::runtime_error(reason.toStdString())));
+  promise.finish();
+  return promise.future();
+}
+
 inline QFuture<void> readyFuture() {
   QPromise<void> promise;
   promise.start();

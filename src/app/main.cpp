@@ -4,6 +4,7 @@
 #include "app/data/backup_service.h"
 #include "app/editor/editor_fonts.h"
 #include "app/event_loop.h"
+#include "app/export/unfinished_exports.h"
 #include "app/screens/home/home_screen.h"
 #include "app/platform/platform_services.h"
 #include "app/view_controller.h"
@@ -16,6 +17,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace tallowmere {
@@ -88,6 +90,9 @@ void main() {
                controller->runApp(new MyApp());
                // A backup when the newest is a day old; it runs beside the store.
                BackupService::instance().backupIfDue();
+               // What exports killed half-way left behind.
+               QThreadPool::globalInstance()->start(
+                   [] { exporting::UnfinishedExports::clearLeftovers(); });
              }
            });
 }

@@ -25,10 +25,11 @@ class ScratchDatabase {
   ~ScratchDatabase();
   QString path() const { return path_; }
   QString folder() const { return dir_.path(); }
-  // Runs fn on the store's worker and waits for its result.
+  // Runs fn on the store's worker, after the game save that waits, and
+  // waits for its result.
   template <typename F>
   auto sync(F fn) {
-    auto future = DatabaseHelper::instance().run(std::move(fn));
+    auto future = DatabaseHelper::instance().runAfterGameSave(std::move(fn));
     future.waitForFinished();
     if constexpr (!std::is_void_v<std::invoke_result_t<F, data::Database&>>) return future.result();
   }

@@ -128,7 +128,12 @@ void BackupService::reportFailure(const QString& reason) {
 
 QFuture<QString> BackupService::backupIfDue() { return backup(true, true, true); }
 
-QFuture<QString> BackupService::backupNow(bool rotate) { return backup(false, rotate, rotate); }
+QFuture<QString> BackupService::backupNow(bool rotate) {
+  // After an import or before a deletion: owed until written, even across
+  // a crash.
+  if (rotate) data::BackupFolder(folder().toStdString()).markBackupOwed();
+  return backup(false, rotate, rotate);
+}
 
 QFuture<QString> BackupService::backup(bool onlyIfDue, bool rotate, bool report,
                                        std::function<void(QFuture<QString>)> done) {
@@ -139,7 +144,14 @@ QFuture<QString> BackupService::backup(bool onlyIfDue, bool rotate, bool report,
   // An unreadable database is told apart, so that a restore can go on.
   const auto fail = [this, promise, report](const std::exception& e) {
     const auto* store = dynamic_cast<const data::StoreError*>(&e);
-    if (report) reportFailure(fromStd(e.what()));
+    if (store && isDamage(store->code())) {
+      // The journal file itself is damaged: the store's status says so, with
+      // the way back; the backup is not to blame.
+      logDiagnostic("Error writing backup: ", e.what());
+      DatabaseHelper::instance().status().reportDamage(fromStd(e.what()));
+    } else if (report) {
+      reportFailure(fromStd(e.what()));
+    }
     if (store && isDamage(store->code()) && !dynamic_cast<const data::DamagedDatabase*>(&e)) {
       promise->setException(std::make_exception_ptr(data::DamagedDatabase(e.what(), store->code())));
     } else {
@@ -168,13 +180,22 @@ QFuture<QString> BackupService::backup(bool onlyIfDue, bool rotate, bool report,
       const std::string dbPath = sqlite3_db_filename(db.handle(), "main");
       const std::string folder = folderFor(fromStd(dbPath)).toStdString();
       const data::LocalTime now = data::LocalTime::from(clock());
+      if (onlyIfDue && !db.readOnlyReason().empty()) {
+        // Nothing can change in a file that cannot be written, and its
+        // folder most likely takes no copies either.
+        promise->addResult(QString());
+        promise->finish();
+        return;
+      }
       if (onlyIfDue) {
         // Names only: listing is cheap, and only this service writes there.
         std::vector<data::BackupName> names;
         for (const data::BackupFile& file : data::BackupFolder(folder).list()) {
           names.push_back(file.name);
         }
-        if (!data::backupIsDue(names, now)) {
+        if (!data::backupIsDue(names, now) && !data::BackupFolder(folder).backupOwed()) {
+          // Still, copies a killed run left half-written go.
+          post([this, folder] { folderAt(folder).clearUnfinished(); });
           promise->addResult(QString());
           promise->finish();
           return;

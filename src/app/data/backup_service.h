@@ -36,7 +36,8 @@ struct APP_EXPORT BackupRecord {
 // Automatic backups of the database into "<data folder>/backups" and
 // restoring them. A backup starts with a snapshot taken on the store's worker
 // at its place in the store's order (what was issued before is in it, what
-// comes after is not); the copy is then written through SQLite's backup API
+// comes after is not, but for the game's save, which is the newest one
+// waiting); the copy is then written through SQLite's backup API
 // on a thread of this service, from a read-only connection of its own, so the
 // store and the battle's saves go on meanwhile. Each copy is checked before
 // it counts, and old ones are deleted by the keep rule.

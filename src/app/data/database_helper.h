@@ -35,8 +35,18 @@ class SearchIndex;
 // that owns the SQLite connection, strictly in the order issued, and returns
 // a future. The connection is opened lazily by the first job; if opening
 // fails, that job fails and the next one tries again.
+//
+// Game saves are the exception to the order: they come 25 times a second and
+// only the newest matters, so at most one waits, replaced by each newer one,
+// and it waits behind every other job. A game save gives up on a lock held
+// by another program after kGameSaveBusyMs (and is tried again later unless
+// a newer one came); the user's own jobs wait up to
+// data::Database::kBusyTimeoutMs, and the status says they wait.
 class APP_EXPORT DatabaseHelper {
  public:
+  static constexpr int kGameSaveBusyMs = 100;
+  static constexpr std::chrono::milliseconds kGameSaveRetry{250};
+
   static DatabaseHelper& instance();
 
   // The database file: "Tallowmere.db" in the per-user databases folder.
@@ -51,7 +61,12 @@ class APP_EXPORT DatabaseHelper {
   // future.
   template <typename F>
   auto run(F fn) -> QFuture<std::invoke_result_t<F, data::Database&>>;
-  // As run(), and done(future) runs once, on the worker, as the job finishes.
+  // As run(), after the game save that is waiting (if any) is written: for
+  // reads that must see the newest game (and tests).
+  template <typename F>
+  auto runAfterGameSave(F fn) -> QFuture<std::invoke_result_t<F, data::Database&>>;
+  // As runAfterGameSave(), and done(future) runs once, on the worker, as the
+  // job finishes.
   // Use this instead of run(fn).then(...): with this Qt, a continuation
   // attached while another thread finishes the future can be run twice.
   template <typename F, typename Done>
@@ -74,6 +89,8 @@ class APP_EXPORT DatabaseHelper {
   QFuture<std::optional<data::Record>> getUserProfile();
   QFuture<qint64> updateUserProfile(const data::Record& profile);
   QFuture<std::optional<data::Record>> getIdleGameState();
+  // Replaces a game save that is still waiting: its future then completes
+  // with this one's outcome.
   QFuture<qint64> saveIdleGameState(const data::Record& state);
   QFuture<std::string> exportJournalsByTag(const std::string& tag);
   QFuture<void> importJournalsFromJson(std::string text);
@@ -81,6 +98,8 @@ class APP_EXPORT DatabaseHelper {
   // The search index of the store follows every write; when the worker has
   // nothing else to do it builds or tidies the index in short slices.
   static constexpr std::chrono::milliseconds kIndexSlice{100};
+  // After the index met a lock held by another program.
+  static constexpr std::chrono::milliseconds kIndexRetry{1000};
   // The best matches. Fails with search::SearchCancelled as soon as
   // cancelled() answers true (it is asked on the worker).
   QFuture<std::vector<search::SearchHit>> search(search::SearchRequest request,
@@ -108,7 +127,13 @@ class APP_EXPORT DatabaseHelper {
 
   // Blocks until every job issued so far has run. Used when the program
   // ends, so that queued writes (the final game save above all) reach the file.
+  // A game save waiting to be tried again after a lock is not waited for.
   void waitForIdle();
+
+  // Whether a missing or empty database file may be created afresh although
+  // backups of it exist (the user chose to start anew). Otherwise such a
+  // file is reported as damaged, so that a backup is restored instead.
+  void allowNewDatabase(bool allow);
 
   // Tests: drains the queue, closes the connection and uses another file.
   void resetForTesting(const QString& databasePath);
@@ -116,8 +141,22 @@ class APP_EXPORT DatabaseHelper {
   bool isOpenForTesting();
 
  private:
+  struct GameSave {
+    data::Record state;
+    std::vector<std::shared_ptr<QPromise<qint64>>> promises;
+    std::chrono::steady_clock::time_point notBefore;
+    bool retry = false;  // tried once and found the file locked
+  };
+
   DatabaseHelper();
   void post(std::function<void()> job);
+  // Worker thread only.
+  void runJob(std::function<void()>& job);
+  void writeGameSave(GameSave save);
+  void writePendingGameSave();
+  void noteFailure(const std::exception& e);
+  void checkDatabaseFile();
+  bool idleLocked() const;
   template <typename R, typename F>
   std::function<void()> jobFor(std::shared_ptr<QPromise<R>> promise, F fn);
   void workerLoop();
@@ -132,6 +171,11 @@ class APP_EXPORT DatabaseHelper {
   std::optional<data::Database> db_;  // worker thread only
   std::unique_ptr<search::SearchIndex> index_;  // worker thread only
   bool indexWork_ = false;                      // worker thread only
+  bool lockWaitReported_ = false;               // worker thread only
+  std::chrono::steady_clock::time_point indexNotBefore_;  // worker thread only
+  bool userJob_ = false;                        // worker thread only
+  // The missing or empty database file found to have good backups.
+  std::string knownLost_;                       // worker thread only
   std::unique_ptr<StoreStatus> status_;
   std::unique_ptr<SearchStatus> searchStatus_;
 
@@ -139,6 +183,8 @@ class APP_EXPORT DatabaseHelper {
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<std::function<void()>> jobs_;
+  std::optional<GameSave> gameSave_;
+  bool allowNewDatabase_ = false;
   bool busy_ = false;
   bool stopping_ = false;
   std::thread worker_;
@@ -154,6 +200,14 @@ auto DatabaseHelper::run(F fn) -> QFuture<std::invoke_result_t<F, data::Database
   return future;
 }
 
+template <typename F>
+auto DatabaseHelper::runAfterGameSave(F fn) -> QFuture<std::invoke_result_t<F, data::Database&>> {
+  return run([this, fn = std::move(fn)](data::Database& db) mutable {
+    writePendingGameSave();
+    return fn(db);
+  });
+}
+
 template <typename F, typename Done>
 void DatabaseHelper::runThen(F fn, Done done) {
   using R = std::invoke_result_t<F, data::Database&>;
@@ -161,7 +215,10 @@ void DatabaseHelper::runThen(F fn, Done done) {
   promise->start();
   // Attached while nothing can finish the future yet.
   promise->future().then(QtFuture::Launch::Sync, std::move(done));
-  post(jobFor(promise, std::move(fn)));
+  post(jobFor(promise, [this, fn = std::move(fn)](data::Database& db) mutable {
+    writePendingGameSave();
+    return fn(db);
+  }));
 }
 
 template <typename R, typename F>
@@ -173,6 +230,9 @@ std::function<void()> DatabaseHelper::jobFor(std::shared_ptr<QPromise<R>> promis
       } else {
         promise->addResult(fn(connection()));
       }
+    } catch (const std::exception& e) {
+      noteFailure(e);
+      promise->setException(std::current_exception());
     } catch (...) {
       promise->setException(std::current_exception());
     }

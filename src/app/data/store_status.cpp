@@ -46,6 +46,39 @@ void StoreStatus::reportGameSave(const std::optional<QString>& failure) {
   }
 }
 
+void StoreStatus::reportLockWait(bool waiting) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, waiting] {
+        if (waiting == waitingForLock_) return;
+        waitingForLock_ = waiting;
+        emit lockWaitChanged(waiting);
+      },
+      Qt::QueuedConnection);
+}
+
+void StoreStatus::reportDamage(const QString& reason) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, reason] {
+        if (!damage_.isEmpty() || reason.isEmpty()) return;
+        damage_ = reason;
+        emit damageChanged(damage_);
+      },
+      Qt::QueuedConnection);
+}
+
+void StoreStatus::clearDamage() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (damage_.isEmpty()) return;
+        damage_.clear();
+        emit damageChanged(damage_);
+      },
+      Qt::QueuedConnection);
+}
+
 void StoreStatus::failing(const QString& reason) {
   pendingProblem_ = reason;
   if (!saveProblem_.isEmpty()) {

@@ -13,9 +13,10 @@
 namespace tallowmere {
 
 // What the user needs to know about the store as a whole: whether the
-// database can be written at all, and whether game saves keep failing. The
-// store's worker reports; the state and the signals live on the thread of
-// the user interface.
+// database can be written at all, whether game saves keep failing, whether
+// a write waits for a lock another program holds, and whether the file is
+// damaged. The store's worker reports; the state and the signals live on the
+// thread of the user interface.
 class APP_EXPORT StoreStatus : public QObject {
   Q_OBJECT
  public:
@@ -32,10 +33,21 @@ class APP_EXPORT StoreStatus : public QObject {
   // the grace period; empty otherwise.
   QString saveProblem() const { return saveProblem_; }
 
+  // Whether one of the user's writes is waiting for a lock on the file.
+  bool isWaitingForLock() const { return waitingForLock_; }
+  // SQLite's words for the damage last found in the database file (or that
+  // it is missing while backups of it exist); empty while none was found.
+  QString damage() const { return damage_; }
+
   // Called by the store's worker thread.
   void reportOpened(const QString& readOnlyReason);
   // nullopt: the save reached the file.
   void reportGameSave(const std::optional<QString>& failure);
+  void reportLockWait(bool waiting);
+  // Any thread. Told once: later reports of damage keep the first words.
+  void reportDamage(const QString& reason);
+  // After a restore replaced the file.
+  void clearDamage();
 
   void setSaveFailureGraceForTesting(std::chrono::milliseconds grace);
 
@@ -43,6 +55,9 @@ class APP_EXPORT StoreStatus : public QObject {
   void readOnlyReasonChanged(const QString& reason);
   // Empty: saves work again.
   void saveProblemChanged(const QString& problem);
+  void lockWaitChanged(bool waiting);
+  // Empty: the damaged file was replaced.
+  void damageChanged(const QString& damage);
 
  private:
   void failing(const QString& reason);
@@ -58,6 +73,8 @@ class APP_EXPORT StoreStatus : public QObject {
   QString pendingProblem_;
   QString saveProblem_;
   QString readOnlyReason_;
+  bool waitingForLock_ = false;
+  QString damage_;
 };
 
 }  // namespace tallowmere

@@ -4,6 +4,7 @@
 #include "app/data/database_helper.h"
 #include "app/export/export_progress_dialog.h"
 #include "app/export/pdf_export.h"
+#include "app/export/unfinished_exports.h"
 #include "app/main.h"
 #include "app/platform/platform_services.h"
 #include "app/screens/record_values.h"
@@ -31,6 +32,7 @@ void writeExport(QPromise<ExportSummary>& promise, const JournalForExport& journ
   if (format == JournalDocumentExports::Format::Pdf) {
     summary.missingImages = writeJournalPdf(journal, path, progress).missingImages;
   } else {
+    const UnfinishedExports noted(path);
     summary.missingImages =
         writeMarkdownFolder(journal, path.toStdString(), progress).missingImages;
   }

@@ -1,6 +1,7 @@
 #include "core/data/backup_folder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kPartSuffix = ".part";
+constexpr const char* kOwedMarker = "backup-owed";
 
 int64_t modifiedTime(const fs::path& file, std::error_code& error) {
   return fs::last_write_time(file, error).time_since_epoch().count();
@@ -41,14 +43,7 @@ BackupFile BackupFolder::write(sqlite3* source, const LocalTime& now, const Copy
   fs::create_directories(path_, error);
   if (error) throw StoreError("cannot create the backups folder " + path_ + ": " + error.message());
 
-  // Copies that an interrupted run left half-written.
-  for (fs::directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.starts_with("Tallowmere_") && name.find(kPartSuffix) != std::string::npos) {
-      std::error_code ignored;
-      fs::remove(it->path(), ignored);
-    }
-  }
+  clearUnfinished();
 
   int sequence = 1;
   std::string name = backupFileName(now, sequence);
@@ -64,6 +59,7 @@ BackupFile BackupFolder::write(sqlite3* source, const LocalTime& now, const Copy
     throw StoreError("cannot name the backup " + final.string() + ": " + error.message());
   }
   syncToDisk(path_);
+  fs::remove(fs::path(path_) / kOwedMarker, error);
 
   BackupFile file{*parseBackupFileName(name), final.string()};
   std::error_code statError;
@@ -71,6 +67,31 @@ BackupFile BackupFolder::write(sqlite3* source, const LocalTime& now, const Copy
   const int64_t modified = modifiedTime(final, statError);
   if (!statError) checked_[name] = {size, modified, counts};
   return file;
+}
+
+void BackupFolder::clearUnfinished() {
+  std::error_code error;
+  for (fs::directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("Tallowmere_") && name.find(kPartSuffix) != std::string::npos) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
+void BackupFolder::markBackupOwed() {
+  std::error_code error;
+  fs::create_directories(path_, error);
+  // An empty file: its presence is the whole message.
+  if (std::FILE* marker = std::fopen((fs::path(path_) / kOwedMarker).c_str(), "w")) {
+    std::fclose(marker);
+  }
+}
+
+bool BackupFolder::backupOwed() const {
+  std::error_code error;
+  return fs::exists(fs::path(path_) / kOwedMarker, error);
 }
 
 std::vector<BackupFile> BackupFolder::rotate(const LocalTime& now, const KeepRule& rule) {

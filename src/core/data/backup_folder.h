@@ -38,6 +38,15 @@ class BackupFolder {
   BackupFile write(sqlite3* source, const LocalTime& now, const CopyProgress& progress = {},
                    int pagesPerStep = 256);
 
+  // Removes copies that an interrupted run left half-written.
+  void clearUnfinished();
+
+  // A backup that must be taken even if one was taken today (after an
+  // import): marked before it starts, cleared by the next backup written,
+  // so that one cut short by a crash is taken at the next start.
+  void markBackupOwed();
+  bool backupOwed() const;
+
   // Deletes the backups that the keep rule no longer keeps; gives them.
   std::vector<BackupFile> rotate(const LocalTime& now, const KeepRule& rule = {});
 

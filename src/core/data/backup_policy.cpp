@@ -110,12 +110,11 @@ std::vector<BackupName> backupsToDelete(std::vector<BackupName> backups, const L
 }
 
 bool backupIsDue(const std::vector<BackupName>& backups, const LocalTime& now) {
-  if (backups.empty()) return true;
-  const auto newest = std::max_element(
-      backups.begin(), backups.end(),
-      [](const BackupName& a, const BackupName& b) { return b.newerThan(a); });
-  const int64_t age = now.wallSeconds() - newest->time.wallSeconds();
-  return age < 0 || age >= kDaySeconds;
+  const int64_t nowSeconds = now.wallSeconds();
+  return std::none_of(backups.begin(), backups.end(), [nowSeconds](const BackupName& backup) {
+    const int64_t age = nowSeconds - backup.time.wallSeconds();
+    return age >= 0 && age < kDaySeconds;
+  });
 }
 
 }  // namespace tallowmere::data

@@ -43,8 +43,10 @@ struct KeepRule {
 std::vector<BackupName> backupsToDelete(std::vector<BackupName> backups, const LocalTime& now,
                                         const KeepRule& rule = {});
 
-// Whether a new backup is due at start: there is none, the newest is a day
-// old or older, or it claims a time after now (the clock was set back).
+// Whether a new backup is due at start: none was taken in the day before
+// now. Backups that claim a time after now (the clock was set back, or a
+// file came from elsewhere) do not count, so one is taken, and it counts
+// from then on.
 bool backupIsDue(const std::vector<BackupName>& backups, const LocalTime& now);
 
 }  // namespace tallowmere::data

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <limits>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -30,6 +34,27 @@ void configure(Database& db) {
   // of rows) stay in memory instead of spilling to temporary files, which
   // took most of a large journal's load time.
   db.exec("PRAGMA temp_store=MEMORY");
+}
+
+bool cannotWrite(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM;
+}
+
+// A path as a "file:" URI: only characters that mean nothing in a URI stay.
+std::string fileUri(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 0xF];
+    }
+  }
+  return uri;
 }
 
 }  // namespace
@@ -164,6 +189,9 @@ struct Database::Impl {
   std::unordered_map<std::string, Slot> cache;
   std::string readOnlyReason;
   RowObserver* observer = nullptr;
+  int busyTimeoutMs = kBusyTimeoutMs;
+  std::function<void()> busyListener;
+  std::chrono::steady_clock::time_point busySince;
 
   ~Impl() {
     for (auto& [sql, slot] : cache) sqlite3_finalize(slot.stmt);
@@ -184,11 +212,55 @@ Database Database::openConnection(const std::string& path, int flags) {
   if (rc != SQLITE_OK) throwFor(raw, rc);
   // A lock held for a moment by another connection is waited for, not
   // failed; the set-up below (the log mode above all) waits the same way.
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  sqlite3_busy_handler(raw, &Database::onBusy, db.impl_.get());
+  if ((flags & SQLITE_OPEN_READONLY) != 0) {
+    // Nothing may be written: no log mode, no schema steps.
+    if (schemaVersion(db) < kSchemaVersion) {
+      throw StoreError("The database " + path + " needs an update but cannot be written",
+                       SQLITE_READONLY);
+    }
+    db.detectReadOnly(path);
+    if (db.impl_->readOnlyReason.empty()) {
+      db.impl_->readOnlyReason = "The database is read-only: " + path + "; changes cannot be saved";
+    }
+    return db;
+  }
   configure(db);
   initSchema(db);
   if (path != ":memory:") db.detectReadOnly(path);
   return db;
+}
+
+Database Database::openReadOnly(const std::string& path) {
+  try {
+    return openConnection(path, SQLITE_OPEN_READONLY);
+  } catch (const StoreError& e) {
+    if (!cannotWrite(e.code())) throw;
+  }
+  // No shared-memory file can be made beside it: read the file as it is.
+  // Left by a normal close, it holds everything (the log was folded in).
+  Database db = openConnection(fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  db.impl_->readOnlyReason = "The database is read-only: " + path + "; changes cannot be saved";
+  return db;
+}
+
+int Database::onBusy(void* context, int count) {
+  auto* impl = static_cast<Impl*>(context);
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) {
+    impl->busySince = now;
+    if (impl->busyListener) impl->busyListener();
+  }
+  const auto limit = std::chrono::milliseconds(impl->busyTimeoutMs);
+  const auto waited = now - impl->busySince;
+  if (waited >= limit) return 0;
+  // Short sleeps first, as SQLite's own timeout does.
+  static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  constexpr int kSteps = static_cast<int>(std::size(kDelaysMs));
+  auto delay = std::chrono::milliseconds(count < kSteps ? kDelaysMs[count] : 100);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - waited);
+  std::this_thread::sleep_for(std::min(delay, std::max(left, std::chrono::milliseconds(1))));
+  return 1;
 }
 
 void Database::detectReadOnly(const std::string& path) {
@@ -225,7 +297,22 @@ Database Database::open(const std::string& path) {
   std::error_code ignored;
   auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-  return openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  try {
+    return openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  } catch (const StoreError& e) {
+    // A file that is there but cannot be written, or whose folder cannot
+    // take the log (a read-only mount): the journals can still be read.
+    std::error_code error;
+    if (!cannotWrite(e.code()) || !std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) == 0) {
+      throw;
+    }
+    try {
+      return openReadOnly(path);
+    } catch (const StoreError&) {
+      throw e;
+    }
+  }
 }
 
 Database Database::openInMemory() {
@@ -269,6 +356,12 @@ void Database::exec(const char* sql) {
 int64_t Database::changes() { return sqlite3_changes64(impl_->db); }
 
 int64_t Database::lastInsertId() { return sqlite3_last_insert_rowid(impl_->db); }
+
+void Database::setBusyTimeout(int milliseconds) { impl_->busyTimeoutMs = std::max(0, milliseconds); }
+
+void Database::setBusyWaitListener(std::function<void()> listener) {
+  impl_->busyListener = std::move(listener);
+}
 
 void Database::setRowObserver(RowObserver* observer) { impl_->observer = observer; }
 

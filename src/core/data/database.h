@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,7 +70,8 @@ class Statement {
 // RAII wrapper over one sqlite3* connection. Movable, not copyable.
 class Database {
  public:
-  // How long a statement waits for a lock held by another connection.
+  // How long a statement waits for a lock held by another connection, unless
+  // told otherwise (setBusyTimeout).
   static constexpr int kBusyTimeoutMs = 5000;
   // The write-ahead log is checkpointed at this many pages (about 800 KB)
   // and cut back to kLogSizeLimit afterwards, so that after a full disk
@@ -80,7 +82,9 @@ class Database {
   // Opens or creates the file (creating missing parent folders first; a
   // failure there is left to the open to report), then creates or migrates
   // the schema. Throws StoreError and leaves nothing open on failure. A file
-  // that cannot be written opens read-only: see readOnlyReason().
+  // that cannot be written opens read-only: see readOnlyReason(). So does an
+  // existing file in a folder that cannot be written (a read-only mount),
+  // where SQLite cannot make its log: then it is read as it is on disk.
   static Database open(const std::string& path);
   // The same schema in a private in-memory database.
   static Database openInMemory();
@@ -111,6 +115,13 @@ class Database {
   int64_t changes();
   int64_t lastInsertId();
 
+  // How long the next statements wait for a lock held by another connection
+  // before failing with SQLITE_BUSY (0: fail at once).
+  void setBusyTimeout(int milliseconds);
+  // Called once at the start of each wait for such a lock (any thread that
+  // uses the connection; it must not use the connection itself).
+  void setBusyWaitListener(std::function<void()> listener);
+
   // The observer told about every change to journals, entries and tasks
   // (null: none). Not owned; it must outlive its installation.
   void setRowObserver(RowObserver* observer);
@@ -123,6 +134,8 @@ class Database {
   struct Impl;
   explicit Database(sqlite3* db);
   static Database openConnection(const std::string& path, int flags);
+  static Database openReadOnly(const std::string& path);
+  static int onBusy(void* impl, int count);
   void detectReadOnly(const std::string& path);
   void refuseIfWriting(sqlite3_stmt* stmt);
 

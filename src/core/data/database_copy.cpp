@@ -145,7 +145,17 @@ DatabaseCounts copyDatabase(sqlite3* source, const std::string& target,
       // best without a log beside it.
       exec(raw, "PRAGMA journal_mode=DELETE");
     }
-    counts = checkDatabaseFile(target);
+    try {
+      counts = checkDatabaseFile(target);
+    } catch (const DamagedDatabase& e) {
+      // Copied page by page as they were: the damage is the source's.
+      std::string why = e.what();
+      const std::string marker = " is damaged: ";
+      if (const size_t at = why.find(marker); at != std::string::npos) {
+        why = why.substr(at + marker.size());
+      }
+      throw DamagedDatabase("the database is damaged: " + why, e.code());
+    }
     syncToDisk(target);
   } catch (...) {
     removeQuietly(target);

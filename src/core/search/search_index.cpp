@@ -206,6 +206,8 @@ void SearchIndex::markDamaged(const std::string& reason) noexcept {
 
 void SearchIndex::buildStep(std::chrono::milliseconds budget) {
   if (!hasWork()) return;
+  int64_t cursors[sizeof cursors_ / sizeof cursors_[0]];
+  std::copy(std::begin(cursors_), std::end(cursors_), cursors);
   try {
     if (state_ == IndexState::Missing || state_ == IndexState::Damaged) {
       start();
@@ -215,6 +217,12 @@ void SearchIndex::buildStep(std::chrono::milliseconds budget) {
       merge(budget);
     }
   } catch (const data::StoreError& e) {
+    if ((e.code() & 0xFF) == SQLITE_BUSY) {
+      // Another program holds the file: nothing of this step was kept, and
+      // the same rows are taken again when the caller tries later.
+      std::copy(std::begin(cursors), std::end(cursors), cursors_);
+      throw;
+    }
     if (state_ == IndexState::Ready) {
       // Only tidying failed: the index is whole and goes on as it is.
       logDiagnostic("Error merging the search index: ", e.what());

@@ -64,8 +64,10 @@ class SearchIndex final : public data::RowObserver {
   bool hasWork() const;
   // Works for about `budget`: (re)creates the tables when the index is
   // missing or damaged, then indexes the rows not yet indexed, then merges
-  // what writes added to the index. Never throws: a failure makes the index
-  // unavailable, with the reason.
+  // what writes added to the index. A failure makes the index unavailable,
+  // with the reason; only a lock held by another connection is thrown
+  // (StoreError, SQLITE_BUSY), with nothing of the step kept, to be tried
+  // again later.
   void buildStep(std::chrono::milliseconds budget);
   // Builds everything again from nothing, starting at the next step.
   void rebuild();

@@ -134,11 +134,13 @@ TEST_F(BackupServiceTest, ABackupWhileTheBattleSavesLosesNoSave) {
   EXPECT_EQ(failed, 0);
   auto row = db_.sync([](data::Database& d) { return data::getIdleGameState(d); });
   EXPECT_EQ((*row)["game_state"], std::to_string(issued));
-  // The copy holds one whole save from the time it was taken.
+  // The copy holds one whole save, the newest when the copy was taken: a
+  // save waiting then is written first (only the newest of them matters), so
+  // none issued before the backup is missing from it.
   data::Database copy = data::Database::open(outcome.value->toStdString());
   const int saved = std::stoi(data::getIdleGameState(copy).value()["game_state"].get<std::string>());
-  EXPECT_GE(saved, 1);
-  EXPECT_LE(saved, before + 1);
+  EXPECT_GE(saved, before);
+  EXPECT_LE(saved, issued);
   EXPECT_EQ(data::getEntriesForJournal(copy, 1).size(), 1500u);
 }
 
@@ -163,6 +165,33 @@ TEST_F(BackupServiceTest, AFailedBackupIsReportedOnceAndChangesNothingElse) {
   const Outcome<QString> next = await(service().backupIfDue());
   ASSERT_TRUE(next.ok()) << next.error.toStdString();
   EXPECT_FALSE(next.value->isEmpty());
+}
+
+// What a killed run leaves: a half-written copy goes at the next start even
+// when no backup is due, and a backup owed after an import (cut short by the
+// kill) is taken at the next start although one was taken that day.
+TEST_F(BackupServiceTest, AKilledBackupIsClearedAndAnOwedOneIsTakenAtTheNextStart) {
+  ASSERT_TRUE(await(service().backupIfDue()).ok());
+  ASSERT_EQ(backups().size(), 1u);
+  const QString part = backupsFolder() + QStringLiteral("/Tallowmere_2024-01-01_09-00-00.db.part");
+  {
+    QFile file(part);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half a copy");
+  }
+  const Outcome<QString> notDue = await(service().backupIfDue());
+  ASSERT_TRUE(notDue.ok());
+  EXPECT_TRUE(notDue.value->isEmpty());
+  service().waitForIdle();
+  EXPECT_FALSE(QFile::exists(part));
+
+  // An import's backup marks itself owed before it starts; a kill leaves the mark.
+  data::BackupFolder(backupsFolder().toStdString()).markBackupOwed();
+  const Outcome<QString> owed = await(service().backupIfDue());
+  ASSERT_TRUE(owed.ok()) << owed.error.toStdString();
+  EXPECT_FALSE(owed.value->isEmpty());
+  EXPECT_FALSE(data::BackupFolder(backupsFolder().toStdString()).backupOwed());
+  EXPECT_TRUE(await(service().backupIfDue()).value->isEmpty());
 }
 
 }  // namespace

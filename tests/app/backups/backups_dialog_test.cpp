@@ -2,6 +2,7 @@
 #include "app/data/backup_service.h"
 #include "app/main.h"
 #include "app/screens/backups/backups_dialog.h"
+#include "app/screens/backups/damage_banner.h"
 #include "app/screens/backups/home_menu_button.h"
 #include "app/screens/home/home_screen.h"
 #include "app/widgets/message_bar.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -162,6 +166,135 @@ TEST_F(BackupsDialogTest, DamagedBackupsAreNeverOfferedAndAFailedRestoreChangesN
   home_->gameState()->addXp(3);
   DatabaseHelper::instance().waitForIdle();
   EXPECT_EQ(savedXp(), 3);
+}
+
+void overwrite(const QString& file, std::streamoff offset, const std::string& bytes) {
+  std::fstream f(file.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(offset);
+  f << bytes;
+}
+
+void restoreNewest(BackupsDialog* dialog) {
+  ASSERT_NE(dialog, nullptr);
+  QTest::keyClick(dialog->list(), Qt::Key_Return);
+  auto* confirm = findDialog<ModalDialog>(QStringLiteral("restoreConfirm"));
+  ASSERT_NE(confirm, nullptr);
+  confirm->findChild<QPushButton*>(QStringLiteral("confirmRestoreButton"))->click();
+}
+
+// One damaged page: said once in plain words, with the newest backup that
+// passes its check and the button that leads to it, never blamed on the
+// backup; a restore brings the entries back and the words go.
+TEST_F(BackupsDialogTest, ADamagedJournalFilePointsToTheNewestGoodBackup) {
+  db_.sync([](data::Database& d) {
+    for (int i = 0; i < 300; ++i) {
+      data::insertEntry(d, {{"journal_id", 1}, {"title", "Day"}, {"content", std::string(3000, 'x')},
+                            {"created_at", "2024-01-01T00:00:00.000"}});
+    }
+  });
+  const QString good = backupNow();
+  ASSERT_FALSE(good.isEmpty());
+  auto* banner = home_->findChild<DamageBanner*>();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->isHidden());
+  DatabaseHelper::instance().resetForTesting(db_.path());  // all in the file, no log
+  for (int page = 60; page < 200; page += 7) {
+    overwrite(db_.path(), 4096 * page, std::string(4096, '\x5A'));
+  }
+
+  EXPECT_FALSE(outcomeOf(DatabaseHelper::instance().getEntriesForJournal(1)).ok());
+  const QString said = QStringLiteral("Your journal file is damaged. A checked backup from ");
+  ASSERT_TRUE(waitUntil([&] { return message().startsWith(said); }, 20000))
+      << message().toStdString();
+  EXPECT_TRUE(message().endsWith(QStringLiteral(" can be restored: Backups…")))
+      << message().toStdString();
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_TRUE(banner->text().endsWith(QStringLiteral(" can be restored:")));
+  EXPECT_EQ(banner->backupsButton()->text(), QStringLiteral("Backups…"));
+  // A backup now fails because of the damage, and says nothing of its own.
+  BackupService::instance().resetFailureReportForTesting();
+  backupNow();
+  QTest::qWait(50);
+  EXPECT_TRUE(message().startsWith(said));
+
+  banner->backupsButton()->click();
+  auto* dialog = findDialog<BackupsDialog>(QStringLiteral("backupsDialog"));
+  ASSERT_NE(dialog, nullptr);
+  QSignalSpy listed(dialog, &BackupsDialog::listed);
+  listed.wait(10000);
+  restoreNewest(dialog);
+  ASSERT_TRUE(waitUntil([&] { return message().startsWith(QStringLiteral("Restored the backup of ")); }, 20000))
+      << message().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return banner->isHidden(); }));
+  auto entries = outcomeOf(DatabaseHelper::instance().getEntriesForJournal(1));
+  ASSERT_TRUE(entries.ok()) << entries.error.toStdString();
+  EXPECT_EQ(entries.value->size(), 300u);
+}
+
+// A store that lost its file (emptied, or gone) while checked backups of it
+// exist is damage, not a first start: nothing new is made in its place, and
+// the backup brings the journals back. Without backups it is a first start.
+TEST_F(BackupsDialogTest, AnEmptiedJournalFileIsNotReplacedByANewOne) {
+  ASSERT_FALSE(backupNow().isEmpty());
+  for (bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "emptied");
+    DatabaseHelper::instance().resetForTesting(db_.path());
+    if (removed) {
+      ASSERT_TRUE(QFile::remove(db_.path()));
+    } else {
+      QFile file(db_.path());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    auto journals = outcomeOf(DatabaseHelper::instance().getAllJournals());
+    EXPECT_FALSE(journals.ok());
+    EXPECT_TRUE(journals.error.startsWith(removed ? QStringLiteral("the journal file is missing: ")
+                                                  : QStringLiteral("the journal file is empty: ")))
+        << journals.error.toStdString();
+    EXPECT_EQ(QFileInfo(db_.path()).exists(), !removed);
+    EXPECT_EQ(QFileInfo(db_.path()).size(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseHelper::instance().status().damage().isEmpty(); }));
+
+    restoreNewest(openDialog());
+    ASSERT_TRUE(waitUntil([&] { return message().startsWith(QStringLiteral("Restored the backup of ")); }, 20000))
+        << message().toStdString();
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Kept")});
+  }
+  // No backups: a first start.
+  DatabaseHelper::instance().resetForTesting(db_.path());
+  ASSERT_TRUE(QDir(BackupService::folderFor(db_.path())).removeRecursively());
+  ASSERT_TRUE(QFile::remove(db_.path()));
+  auto journals = outcomeOf(DatabaseHelper::instance().getAllJournals());
+  ASSERT_TRUE(journals.ok()) << journals.error.toStdString();
+  EXPECT_TRUE(journals.value->empty());
+}
+
+// The game could not be read from the file: a restore reads it again.
+TEST(BackupsRestoreTest, TheGameIsLoadedAgainAfterARestore) {
+  ScratchDatabase db;
+  db.sync([](data::Database& d) {
+    return data::saveIdleGameState(d, {{"game_state", IdleGameState().toJsonText()}});
+  });
+  QFuture<QString> backup = BackupService::instance().backupNow(false);
+  ASSERT_TRUE(waitUntil([&] { return backup.isFinished(); }));
+  ASSERT_TRUE(outcomeOf(backup).ok());
+  db.sync([](data::Database& d) { d.exec("DROP TABLE IdleGame"); });
+  auto* home = new HomeScreen();
+  MyApp app(home);
+  app.resize(1280, 800);
+  app.show();
+  QLabel* error = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (error = home->findChild<QLabel*>(QStringLiteral("gameLoadError"))); }));
+  EXPECT_EQ(home->gameState(), nullptr);
+
+  home->findChild<HomeMenuButton*>()->backupsAction()->trigger();
+  auto* dialog = findDialog<BackupsDialog>(QStringLiteral("backupsDialog"));
+  ASSERT_NE(dialog, nullptr);
+  QSignalSpy listed(dialog, &BackupsDialog::listed);
+  listed.wait(10000);
+  restoreNewest(dialog);
+  ASSERT_TRUE(waitUntil([&] { return home->gameState() && home->gamePanel(); }, 20000));
+  EXPECT_EQ(home->findChild<QLabel*>(QStringLiteral("gameLoadError")), nullptr);
+  BackupService::instance().waitForIdle();
 }
 
 }  // namespace

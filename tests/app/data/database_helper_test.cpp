@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 
 using namespace tallowmere;
@@ -227,6 +228,83 @@ TEST(DatabaseHelperTest, ContinuationSkippedWhenContextIsGone) {
   DatabaseHelper::instance().waitForIdle();
   QTest::qWait(20);
   EXPECT_FALSE(ran);
+}
+
+// Game saves come once a frame and only the newest matters: behind a long
+// job they do not pile up, the newest replaces those waiting (their futures
+// get its outcome), and the user's own writes go first. A read of the game
+// sees the newest save.
+TEST(DatabaseHelperTest, WaitingGameSavesAreReplacedAndGoAfterTheUsersWrites) {
+  ScratchDatabase db;
+  auto& helper = DatabaseHelper::instance();
+  db.sync([](data::Database& d) {
+    d.exec("CREATE TABLE WriteLog (what TEXT)");
+    d.exec("CREATE TRIGGER logGame AFTER INSERT ON IdleGame BEGIN "
+           "INSERT INTO WriteLog VALUES ('game'); END");
+    d.exec("CREATE TRIGGER logGameUpdate AFTER UPDATE ON IdleGame BEGIN "
+           "INSERT INTO WriteLog VALUES ('game'); END");
+    d.exec("CREATE TRIGGER logJournal AFTER INSERT ON Journals BEGIN "
+           "INSERT INTO WriteLog VALUES ('journal'); END");
+  });
+  auto gate = std::make_shared<std::promise<void>>();
+  auto opened = gate->get_future().share();
+  helper.run([opened](data::Database&) {
+    opened.wait();
+    return 0;
+  });
+  QList<QFuture<qint64>> saves;
+  for (int souls = 0; souls < 100; ++souls) saves << helper.saveIdleGameState(gameSave(souls));
+  auto journal = helper.insertJournal({{"game_title", "Mine"}, {"created_at", "1"}});
+  auto game = helper.getIdleGameState();
+  gate->set_value();
+  ASSERT_TRUE(outcomeOf(journal).ok());
+  const Outcome<std::optional<data::Record>> read = outcomeOf(game);
+  ASSERT_TRUE(read.ok() && read.value->has_value());
+  EXPECT_EQ((**read.value)["game_state"], gameSave(99)["game_state"]);
+  for (const QFuture<qint64>& save : saves) EXPECT_EQ(outcomeOf(save).value, qint64{1});
+  helper.waitForIdle();
+  const auto log = db.sync([](data::Database& d) {
+    std::vector<std::string> out;
+    data::Statement rows = d.prepare("SELECT what FROM WriteLog ORDER BY rowid");
+    while (rows.step()) out.push_back(rows.columnText(0));
+    return out;
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"journal", "game"}));
+}
+
+// Another program holds the write lock: the user's write is told to be
+// waiting and goes through when the lock goes; a game save gives up quickly
+// and is tried again, so it never holds the user's write back.
+TEST(StoreStatusTest, AWriteWaitingForAnotherProgramsLockIsTold) {
+  ScratchDatabase db;
+  auto& helper = DatabaseHelper::instance();
+  StoreStatus& status = helper.status();
+  ASSERT_TRUE(outcomeOf(helper.getAllJournals()).ok());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  QSignalSpy waits(&status, &StoreStatus::lockWaitChanged);
+  auto save = helper.saveIdleGameState(gameSave(3));
+  ASSERT_TRUE(waitUntil([&] { return save.isFinished(); }, 1000));
+  EXPECT_NE(outcomeOf(save).error.toStdString().find("locked"), std::string::npos)
+      << outcomeOf(save).error.toStdString();
+  EXPECT_FALSE(status.isWaitingForLock());
+  auto journal = helper.insertJournal({{"game_title", "Mine"}, {"created_at", "1"}});
+  ASSERT_TRUE(waitUntil([&] { return status.isWaitingForLock(); }));
+  EXPECT_FALSE(journal.isFinished());
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_TRUE(waitUntil([&] { return journal.isFinished(); }));
+  EXPECT_TRUE(outcomeOf(journal).ok()) << outcomeOf(journal).error.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return !status.isWaitingForLock(); }));
+  ASSERT_EQ(waits.size(), 2);
+  EXPECT_TRUE(waits[0][0].toBool());
+  EXPECT_FALSE(waits[1][0].toBool());
+  // The game save that met the lock is tried again by itself.
+  EXPECT_TRUE(waitUntil([&] {
+    auto row = db.sync([](data::Database& d) { return data::getIdleGameState(d); });
+    return row && (*row)["game_state"] == gameSave(3)["game_state"];
+  }));
 }
 
 }  // namespace

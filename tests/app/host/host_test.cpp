@@ -166,4 +166,31 @@ TEST(HostTest, OneProgramPerDataFolderAndKilledOnesDoNotBlock) {
   EXPECT_TRUE(waitUntil([&] { return asked.count() == 1; }));
 }
 
+// A lock left by a killed program whose process number now belongs to
+// another TallowMere (on another data folder): nobody answers for this
+// folder, so the lock is taken over, where the start used to end with no
+// window.
+TEST(HostTest, ALockNamingAnotherLiveTallowMereIsTakenOver) {
+  ProgramRun other;
+  ASSERT_TRUE(other.start());
+  const QString otherLock = other.dataFolder() + QStringLiteral("/tallowmere.lock");
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(otherLock); }, 20000));
+  ProgramRun run;
+  ASSERT_TRUE(QDir().mkpath(run.dataFolder()));
+  const QString lock = run.dataFolder() + QStringLiteral("/tallowmere.lock");
+  ASSERT_TRUE(QFile::copy(otherLock, lock));
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        QFile file(lock);
+        return file.open(QIODevice::ReadOnly) &&
+               file.readLine().trimmed().toLongLong() == run.process().processId();
+      },
+      20000));
+  EXPECT_EQ(run.process().state(), QProcess::Running);
+  EXPECT_TRUE(waitUntil([&] { return QFile::exists(run.databasePath()); }, 20000));
+  ASSERT_TRUE(run.endWith(SIGTERM));
+  ASSERT_TRUE(other.endWith(SIGTERM));
+}
+
 }  // namespace

@@ -70,7 +70,11 @@ TEST(BackupKeepRule, DueAtStartWhenTheNewestIsADayOld) {
   EXPECT_TRUE(backupIsDue({}, now));
   EXPECT_FALSE(backupIsDue(named({at(2024, 6, 11, 12, 0, 1)}), now));
   EXPECT_TRUE(backupIsDue(named({at(2024, 6, 11, 12, 0, 0)}), now));
-  EXPECT_TRUE(backupIsDue(named({at(2024, 6, 13, 12)}), now));  // clock set back
+  // A backup dated after now (the clock was set back, a file copied from a
+  // computer ahead in time) does not count: one is due, and once taken, the
+  // next start finds it and takes none.
+  EXPECT_TRUE(backupIsDue(named({at(2024, 6, 13, 12)}), now));
+  EXPECT_FALSE(backupIsDue(named({at(2024, 6, 13, 12), at(2024, 6, 12, 11)}), now));
 }
 
 class BackupFolderTest : public testing::TempFolder {

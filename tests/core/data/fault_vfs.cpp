@@ -13,6 +13,7 @@ struct State {
   sqlite3_vfs* real = nullptr;
   std::atomic<int> failCode{0};
   std::atomic<int> readOnlyKind{0};
+  std::atomic<bool> readOnlyFolder{false};
   std::atomic<int64_t> refused{0};
   std::mutex spaceMutex;
   int64_t freeSpace = -1;
@@ -86,6 +87,7 @@ int xDeviceCharacteristics(sqlite3_file* f) {
   return methodsOf(f).xDeviceCharacteristics(realOf(f));
 }
 int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+  if (state.readOnlyFolder) return SQLITE_CANTOPEN;
   return methodsOf(f).xShmMap(realOf(f), region, size, extend, out);
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -131,7 +133,11 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
   wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
   wrapper->real->pMethods = nullptr;
   const int kind = state.readOnlyKind.load();
-  if (kind != 0 && (flags & kind) != 0) {
+  if (state.readOnlyFolder) {
+    std::error_code error;
+    if (name == nullptr || !std::filesystem::exists(name, error)) return SQLITE_CANTOPEN;
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  } else if (kind != 0 && (flags & kind) != 0) {
     flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
   }
   int rc = state.real->xOpen(state.real, name, wrapper->real, flags, outFlags);
@@ -179,6 +185,7 @@ FaultVfs::FaultVfs() {
   state.real = previous_;
   state.failCode = 0;
   state.readOnlyKind = 0;
+  state.readOnlyFolder = false;
   state.refused = 0;
   setFreeSpace(-1);
   vfs_.iVersion = 2;
@@ -206,7 +213,10 @@ FaultVfs::~FaultVfs() {
   sqlite3_vfs_unregister(&vfs_);
   state.failCode = 0;
   state.readOnlyKind = 0;
+  state.readOnlyFolder = false;
 }
+
+void FaultVfs::readOnlyFolder(bool on) { state.readOnlyFolder = on; }
 
 void FaultVfs::failWrites(int code) { state.failCode = code; }
 void FaultVfs::openReadOnly(int kind) { state.readOnlyKind = kind; }

@@ -34,6 +34,11 @@ class FaultVfs {
   // opens a file it may not write; 0 for none.
   void openReadOnly(int kind);
 
+  // As a folder that cannot be written (a read-only mount): every file opens
+  // read-only, files that do not exist cannot be made (the log), and no
+  // shared-memory index can be made beside the database.
+  void readOnlyFolder(bool on);
+
   // Writes refused so far.
   int64_t refusedWrites() const;
 

@@ -177,9 +177,13 @@ TEST_F(StoreFaultTest, ReadOnlyFilesAreKnownAtOpenAndRefuseWrites) {
   struct Case {
     const char* what;
     int kind;
+    // The whole folder (a read-only mount, or chmod -R a-w after a normal
+    // close): no log and no shared-memory file can be made beside the file.
+    bool folder = false;
   } cases[] = {
       {"database file", SQLITE_OPEN_MAIN_DB},
       {"log file", SQLITE_OPEN_WAL},
+      {"folder", 0, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -192,10 +196,11 @@ TEST_F(StoreFaultTest, ReadOnlyFilesAreKnownAtOpenAndRefuseWrites) {
       saveIdleGameState(db, gameSave(5));
     }
     // A log left behind by an earlier read-only run, as the platform leaves it.
-    std::ofstream(file + "-wal", std::ios::app).close();
+    if (!c.folder) std::ofstream(file + "-wal", std::ios::app).close();
     {
       FaultVfs vfs;
       vfs.openReadOnly(c.kind);
+      vfs.readOnlyFolder(c.folder);
       Database db = Database::open(file);
       const std::string reason = "The database is read-only: " + file + "; changes cannot be saved";
       EXPECT_EQ(db.readOnlyReason(), reason);
@@ -234,6 +239,36 @@ TEST_F(StoreFaultTest, ReadOnlyFilesAreKnownAtOpenAndRefuseWrites) {
     saveIdleGameState(db, gameSave(6));
     EXPECT_EQ(savedSouls(db), 6);
   }
+}
+
+// Another program holds the write lock: a statement waits as long as it is
+// told, says once that it waits, and then fails as "locked"; the next one
+// goes through once the lock is gone.
+TEST_F(StoreFaultTest, LockWaitsAreToldAndBounded) {
+  Database db = Database::open(path());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+  rawExec(other, "BEGIN IMMEDIATE");
+  int waits = 0;
+  db.setBusyWaitListener([&waits] { ++waits; });
+  for (int timeoutMs : {0, 40}) {
+    SCOPED_TRACE(timeoutMs);
+    db.setBusyTimeout(timeoutMs);
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      insertJournal(db, {{"game_title", "Blocked"}, {"created_at", "1"}});
+      ADD_FAILURE() << "wrote while another connection held the lock";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.code() & 0xFF, SQLITE_BUSY) << e.what();
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(timeoutMs));
+  }
+  EXPECT_EQ(waits, 2);
+  rawExec(other, "COMMIT");
+  sqlite3_close(other);
+  insertJournal(db, {{"game_title", "Free"}, {"created_at", "1"}});
+  EXPECT_EQ(getAllJournals(db).size(), 1u);
+  EXPECT_EQ(waits, 2);
 }
 
 }  // namespace

@@ -201,6 +201,40 @@ TEST_F(SearchIndexTest, ADroppedIndexIsBuiltAgain) {
   EXPECT_EQ(find("harbour").size(), 1u);
 }
 
+// Another program holding the file's lock stops a step without losing its
+// place: the step is thrown back as "locked" with nothing kept, and the same
+// rows are indexed once the lock is gone.
+TEST_F(SearchIndexTest, ALockedFilePausesTheBuildWithoutSkippingRows) {
+  const int64_t j = addJournal("Harbour");
+  for (int i = 0; i < 1200; ++i) addEntry(j, "Log", "mark" + std::to_string(i) + "z");
+  db().exec("DROP TABLE SearchText");
+  reopenUnbuilt();
+  index().buildStep(std::chrono::milliseconds(0));  // the tables
+  index().buildStep(std::chrono::milliseconds(0));  // the first rows
+  ASSERT_EQ(index().state(), IndexState::Building);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  db().setBusyTimeout(0);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      index().buildStep(std::chrono::milliseconds(0));
+      ADD_FAILURE() << "built while another connection held the lock";
+    } catch (const data::StoreError& e) {
+      EXPECT_EQ(e.code() & 0xFF, SQLITE_BUSY) << e.what();
+    }
+  }
+  EXPECT_EQ(index().state(), IndexState::Building);
+  EXPECT_TRUE(index().hasWork());
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  db().setBusyTimeout(data::Database::kBusyTimeoutMs);
+  build();
+  for (int i = 0; i < 1200; ++i) {
+    ASSERT_EQ(find("mark" + std::to_string(i) + "z").size(), 1u) << "mark" << i;
+  }
+}
+
 TEST_F(SearchIndexTest, ADatabaseOfAnOlderBuildGetsItsIndex) {
   index_.reset();
   db_.reset();

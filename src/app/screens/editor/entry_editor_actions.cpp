@@ -1,6 +1,7 @@
 // The editor page's actions: save, leave, drafts, media and dialogs.
 
 #include "app/async.h"
+#include "app/data/database_helper.h"
 #include "app/editor/editor_controller.h"
 #include "app/editor/editor_view.h"
 #include "app/platform/platform_services.h"
@@ -18,12 +19,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -48,24 +51,94 @@ std::optional<QString> linkAt(editor::EditorController* controller) {
 // ---- save and leave ----
 
 void EntryEditorScreen::_saveDocument() {
-  if (!_editorController) return;
+  if (!_editorController || saving_) return;
   const QString title = titleField_->text().trimmed();
   if (title.isEmpty()) {
     MyApp::showMessage(this, QStringLiteral("Please enter a title for your entry."));
     return;
   }
   try {
+    const QString content = QString::fromStdString(_editorController->serialize());
+    if (!MyApp::of(this)) throw std::runtime_error("the page is not shown");
+    if (saveHandler_) {
+      storeDocument(title, content);
+      return;
+    }
     QVariantMap result;
     result.insert(QStringLiteral("title"), title);
-    result.insert(QStringLiteral("content"),
-                  QString::fromStdString(_editorController->serialize()));
-    if (!MyApp::of(this)) throw std::runtime_error("the page is not shown");
+    result.insert(QStringLiteral("content"), content);
     removeDraft();
     finish(result);
   } catch (const std::exception& e) {
     logDiagnostic("Error saving document: ", e.what());
     MyApp::showMessage(this, QStringLiteral("Error saving entry. Please try again."));
   }
+}
+
+void EntryEditorScreen::storeDocument(const QString& title, const QString& content) {
+  saving_ = true;
+  draftTimer_.stop();
+  setEditable(false);
+  // Until the store has the entry, a crash or a failure leaves it as the
+  // draft; the removal below is queued behind this write.
+  if (!draftKey_.isEmpty() && hasChanges()) {
+    whenDone(this, DraftStore::write(draftKey_, {title, content, QDateTime::currentDateTime()}),
+             [](const Outcome<void>& outcome) {
+               if (!outcome.ok()) logDiagnostic("Error saving draft: ", outcome.error.toStdString());
+             });
+  }
+  QFuture<qint64> stored;
+  try {
+    stored = saveHandler_(title, content);
+  } catch (const std::exception& e) {
+    stored = failedFuture<qint64>(QString::fromUtf8(e.what()));
+  }
+  saveStatusDelay_.start();
+  whenDone(this, stored, [this, title, content](const Outcome<qint64>& outcome) {
+    saving_ = false;
+    saveStatusDelay_.stop();
+    saveStatus_->hide();
+    if (!outcome.ok()) {
+      // The page stays as it was, unsaved, with its draft: closing asks.
+      setEditable(true);
+      leaveAfterSave_ = nullptr;
+      MyApp::showMessage(this, QStringLiteral("Could not save the entry: ") + outcome.error);
+      if (view_) view_->setFocus();
+      return;
+    }
+    removeDraft();
+    initialTitle_ = titleField_->text();
+    initialSerialized_ = content.toStdString();
+    restored_ = false;
+    if (_editorController) _editorController->document()->setModified(false);
+    QVariantMap result;
+    result.insert(QStringLiteral("title"), title);
+    result.insert(QStringLiteral("content"), content);
+    result.insert(QStringLiteral("id"), *outcome.value);
+    const std::function<void()> proceed = std::exchange(leaveAfterSave_, nullptr);
+    if (proceed) {
+      leaving_ = true;
+      draftTimer_.stop();
+      proceed();
+    } else {
+      finish(result);
+    }
+  });
+}
+
+void EntryEditorScreen::setEditable(bool editable) {
+  titleField_->setReadOnly(!editable);
+  if (view_) view_->setReadOnly(!editable);
+  if (toolbar_) toolbar_->setEnabled(editable);
+  saveButton_->setEnabled(editable);
+}
+
+void EntryEditorScreen::showSaveStatus() {
+  if (!saving_) return;
+  saveStatus_->setText(DatabaseHelper::instance().status().isWaitingForLock()
+                           ? QStringLiteral("Waiting for the journal file, locked by another program…")
+                           : QStringLiteral("Saving…"));
+  saveStatus_->show();
 }
 
 void EntryEditorScreen::finish(const QVariant& result) {
@@ -75,7 +148,7 @@ void EntryEditorScreen::finish(const QVariant& result) {
 }
 
 void EntryEditorScreen::leave() {
-  if (leaving_) return;
+  if (leaving_ || saving_) return;
   if (!hasChanges()) {
     removeDraft();
     finish({});
@@ -88,7 +161,13 @@ void EntryEditorScreen::leave() {
 }
 
 bool EntryEditorScreen::confirmLeave(std::function<void()> proceed) {
-  if (leaving_ || !hasChanges()) return true;
+  if (leaving_) return true;
+  if (saving_) {
+    // The window closes once the entry is stored; a failed save asks again.
+    leaveAfterSave_ = std::move(proceed);
+    return false;
+  }
+  if (!hasChanges()) return true;
   askToDiscard([this, proceed] {
     removeDraft();
     leaving_ = true;
@@ -145,7 +224,16 @@ void EntryEditorScreen::writeDraft() {
     done = DraftStore::remove(draftKey_);
   }
   whenDone(this, done, [this](const Outcome<void>& outcome) {
-    if (!outcome.ok()) logDiagnostic("Error saving draft: ", outcome.error.toStdString());
+    if (!outcome.ok()) {
+      logDiagnostic("Error saving draft: ", outcome.error.toStdString());
+      // Said once until drafts work again: the text is only on screen now.
+      if (!std::exchange(draftFailureShown_, true)) {
+        MyApp::showMessage(this, QStringLiteral("Could not keep a draft of this entry: ") +
+                                     outcome.error);
+      }
+    } else {
+      draftFailureShown_ = false;
+    }
     emit draftSaved();
   });
 }

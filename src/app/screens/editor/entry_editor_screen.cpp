@@ -1,6 +1,7 @@
 #include "app/screens/editor/entry_editor_screen.h"
 
 #include "app/async.h"
+#include "app/data/database_helper.h"
 #include "app/editor/editor_controller.h"
 #include "app/editor/editor_view.h"
 #include "app/idle_game/idle_game_widget.h"
@@ -65,6 +66,14 @@ EntryEditorScreen::EntryEditorScreen(std::optional<QString> initialContent,
   layout->setSpacing(0);
   layout->addWidget(buildTitleBar());
   layout->addWidget(rule(Qt::Horizontal, this));
+  saveStatus_ = new QLabel(this);
+  saveStatus_->setObjectName(QStringLiteral("saveStatus"));
+  saveStatus_->setTextFormat(Qt::PlainText);
+  saveStatus_->setWordWrap(true);
+  saveStatus_->setContentsMargins(16, 6, 16, 6);
+  saveStatus_->setStyleSheet(QStringLiteral("background: #3E2723; color: #FFE0B2;"));
+  saveStatus_->hide();
+  layout->addWidget(saveStatus_);
 
   body_ = new QStackedWidget(this);
   loadingPage_ = new QWidget(body_);
@@ -80,6 +89,14 @@ EntryEditorScreen::EntryEditorScreen(std::optional<QString> initialContent,
   editorColumn_->setMinimumWidth(1);
   editorColumn_->hide();
   setFocusProxy(titleField_);
+
+  // A save that takes a moment says so; one that waits for a lock says why.
+  saveStatusDelay_.setSingleShot(true);
+  saveStatusDelay_.setInterval(400);
+  connect(&saveStatusDelay_, &QTimer::timeout, this, &EntryEditorScreen::showSaveStatus);
+  connect(&DatabaseHelper::instance().status(), &StoreStatus::lockWaitChanged, this, [this] {
+    if (saving_) showSaveStatus();
+  });
 
   draftTimer_.setSingleShot(true);
   draftTimer_.setInterval(kDraftDelayMs);

@@ -37,8 +37,12 @@ class EditorView;
 // formatting toolbar and the document, with the game panel beside them when
 // a game model is given. Pushed on the navigator; its result is an invalid
 // QVariant when the user leaves without saving, or a QVariantMap
-// {"title": trimmed title, "content": serialised document}. The page never
-// touches the store.
+// {"title": trimmed title, "content": serialised document} (and "id" when a
+// save handler stored it).
+//
+// With a save handler, Save keeps the page open until the store has the
+// entry: the crash-safe draft is written first and removed only after the
+// store has answered, so a failed or unfinished save loses nothing.
 class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   Q_OBJECT
  public:
@@ -47,6 +51,10 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   static constexpr int kDraftDelayMs = 2000;
 
   enum class Layout { Loading, Desktop, Tabbed };
+
+  // Stores title and content; the future gives the entry's id or fails with
+  // the reason.
+  using SaveHandler = std::function<QFuture<qint64>(const QString& title, const QString& content)>;
 
   // gameState may be null (no game panel).
   EntryEditorScreen(std::optional<QString> initialContent, std::optional<QString> initialTitle,
@@ -57,6 +65,11 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   // entry, "journal-<id>-new" for a new one. Without it no draft is kept.
   void setDraftKey(const QString& key);
   QString draftKey() const { return draftKey_; }
+  void setSaveHandler(SaveHandler handler) { saveHandler_ = std::move(handler); }
+  // Between Save and the store's answer: the page takes no edits.
+  bool isSaving() const { return saving_; }
+  // The line that says what a save waits for (hidden otherwise).
+  QLabel* saveStatusLine() const { return saveStatus_; }
 
   Layout currentLayout() const;
   bool isLoading() const { return _isLoading; }
@@ -123,6 +136,9 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   void openColorDialog(const QString& key);
   void pasteImage(const QImage& image);
   void finish(const QVariant& result);
+  void storeDocument(const QString& title, const QString& content);
+  void setEditable(bool editable);
+  void showSaveStatus();
   int windowWidth() const;
 
   std::optional<QString> initialContent_;
@@ -135,6 +151,13 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   QPointer<ModalDialog> discardDialog_;
   bool leaving_ = false;
   QTimer draftTimer_;
+  SaveHandler saveHandler_;
+  bool saving_ = false;
+  // Leaving asked for while a save ran: goes on once the entry is stored.
+  std::function<void()> leaveAfterSave_;
+  QTimer saveStatusDelay_;
+  QLabel* saveStatus_ = nullptr;
+  bool draftFailureShown_ = false;
 
   editor::EditorController* _editorController = nullptr;
   bool _isLoading = true;

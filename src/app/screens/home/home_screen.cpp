@@ -7,6 +7,7 @@
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
 #include "app/screens/backups/backups_dialog.h"
+#include "app/screens/backups/damage_banner.h"
 #include "app/screens/backups/home_menu_button.h"
 #include "app/screens/home/first_paint_log.h"
 #include "app/screens/home/home_layout.h"
@@ -267,6 +268,11 @@ QWidget* HomeScreen::buildRightArea() {
                      "font-weight: bold; }"));
   readOnlyBanner_->hide();
   layout->addWidget(readOnlyBanner_);
+  // Shown while the store finds its file damaged: the way back is a backup.
+  auto* damage = new DamageBanner(area);
+  connect(damage, &DamageBanner::backupsRequested, this, [this] { _showBackupsDialog(); });
+  connect(damage, &DamageBanner::announced, this, &HomeScreen::showMessage);
+  layout->addWidget(damage);
 
   listArea_ = new QStackedWidget(area);
   auto* busyPage = new QWidget(listArea_);
@@ -403,7 +409,16 @@ void HomeScreen::suspendGameSaves() {
 
 void HomeScreen::reloadAfterRestore(bool restored) {
   if (!_gameState) {
-    if (restored) _refreshData();
+    if (!restored) return;
+    // The game could not be read from the old file: it may be now.
+    if (!_gameLoaded && gameError_) {
+      delete gameError_;
+      gameError_ = nullptr;
+      gameBusy_ = new BusyIndicator(gameArea_->parentWidget());
+      gameArea_->addWidget(gameBusy_, 0, Qt::AlignCenter);
+      _loadGameState();
+    }
+    _refreshData();
     return;
   }
   if (!restored) {

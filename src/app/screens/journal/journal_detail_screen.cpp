@@ -4,7 +4,6 @@
 #include "app/data/database_helper.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
-#include "app/screens/editor/draft_store.h"
 #include "app/screens/editor/entry_editor_screen.h"
 #include "app/screens/journal/experience_award.h"
 #include "app/screens/journal/journal_detail_layout.h"
@@ -19,7 +18,6 @@
 #include "core/diagnostics.h"
 #include "core/idle_game/game_state.h"
 
-#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -305,7 +303,32 @@ void JournalDetailScreen::restoreFocus() {
 // ---- Entries ----
 
 void JournalDetailScreen::_openEntryEditor(const std::optional<data::Record>& entry) {
-  openEditorPage(entry, optionalText(entry, "content"), optionalText(entry, "title"), false);
+  MyApp* app = MyApp::of(this);
+  if (!app) return;
+  // The editor gets the model this screen was given, never one of its own.
+  auto* page = new EntryEditorScreen(optionalText(entry, "content"), optionalText(entry, "title"),
+                                     gameState_);
+  page->setDraftKey(draftKeyFor(entry));
+  QPointer<JournalDetailScreen> screen(this);
+  page->setSaveHandler([screen, entry](const QString& title, const QString& content) {
+    if (!screen) return failedFuture<qint64>(QStringLiteral("the journal is no longer open"));
+    return screen->storeEntry(entry, title, content);
+  });
+  whenDone(this, app->navigator()->push(page), [this, entry](const Outcome<QVariant>& closed) {
+    if (closed.ok() && closed.value->isValid()) {
+      const QVariantMap result = closed.value->toMap();
+      // Stored by the save handler: a reload that focuses it is under way.
+      if (result.contains(QStringLiteral("id"))) return;
+      // Handed back without being stored (a page closed with a result of
+      // its own): stored now, a missing title as "New Entry".
+      storeEntry(entry,
+                 result.value(QStringLiteral("title"), QStringLiteral("New Entry")).toString(),
+                 result.value(QStringLiteral("content")).toString());
+      return;
+    }
+    focusTarget_ = FocusTarget{Section::Entries, entry ? recordId(*entry) : 0, -1};
+    if (!_isLoading) restoreFocus();
+  });
 }
 
 QString JournalDetailScreen::draftKeyFor(const std::optional<data::Record>& entry) const {
@@ -313,48 +336,8 @@ QString JournalDetailScreen::draftKeyFor(const std::optional<data::Record>& entr
                : QStringLiteral("journal-%1-new").arg(journalId_);
 }
 
-void JournalDetailScreen::keepUnsavedEntry(const QString& draftKey, const QString& title,
-                                           const QString& content) {
-  // Offered by the editor the next time this entry (or a new entry of this
-  // journal) is opened.
-  DraftStore::write(draftKey, DraftStore::Draft{title, content, QDateTime::currentDateTime()});
-}
-
-void JournalDetailScreen::openEditorPage(const std::optional<data::Record>& entry,
-                                         const std::optional<QString>& content,
-                                         const std::optional<QString>& title, bool retry) {
-  MyApp* app = MyApp::of(this);
-  const QString draftKey = draftKeyFor(entry);
-  if (!app) {
-    if (retry) keepUnsavedEntry(draftKey, title.value_or(QString()), content.value_or(QString()));
-    return;
-  }
-  // The editor gets the model this screen was given, never one of its own.
-  auto* page = new EntryEditorScreen(content, title, gameState_);
-  page->setDraftKey(draftKey);
-  whenDone(this, app->navigator()->push(page),
-           [this, entry, retry, draftKey, title, content](const Outcome<QVariant>& closed) {
-             if (!closed.ok() || !closed.value->isValid()) {
-               // Left without saving: nothing is stored. A text whose save
-               // failed opened as it was, so the editor sees nothing to lose:
-               // it is kept as a draft instead.
-               if (retry) {
-                 keepUnsavedEntry(draftKey, title.value_or(QString()), content.value_or(QString()));
-               }
-               focusTarget_ = FocusTarget{Section::Entries, entry ? recordId(*entry) : 0, -1};
-               if (!_isLoading) restoreFocus();
-               return;
-             }
-             storeEntry(entry, closed.value->toMap());
-           });
-}
-
-void JournalDetailScreen::storeEntry(const std::optional<data::Record>& entry,
-                                     const QVariantMap& result) {
-  const QString title = result.contains(QStringLiteral("title"))
-                            ? result.value(QStringLiteral("title")).toString()
-                            : QStringLiteral("New Entry");
-  const QString content = result.value(QStringLiteral("content")).toString();
+QFuture<qint64> JournalDetailScreen::storeEntry(const std::optional<data::Record>& entry,
+                                                const QString& title, const QString& content) {
   data::Record record = data::Record::object();
   record["journal_id"] = journalId_;
   record["title"] = title.toStdString();
@@ -373,26 +356,18 @@ void JournalDetailScreen::storeEntry(const std::optional<data::Record>& entry,
   QObject* context = writeContext();
   QPointer<JournalDetailScreen> screen(this);
   auto target = experienceTarget();
-  const QString draftKey = draftKeyFor(entry);
-  whenDone(context, saved,
-           [context, screen, target, entry, isNew, title, content,
-            draftKey](const Outcome<qint64>& outcome) {
-             if (!outcome.ok()) {
-               logDiagnostic("Error saving entry: ", outcome.error.toStdString());
-               if (!screen) {
-                 keepUnsavedEntry(draftKey, title, content);
-                 return;
-               }
-               screen->showMessage(QStringLiteral("Could not save the entry: ") + outcome.error);
-               // The text is not lost: the editor opens again with it, to retry.
-               screen->openEditorPage(entry, content, title, true);
-               return;
-             }
-             if (isNew) awardExperience(context, kEntryXp, target, screen.data());
-             if (!screen) return;
-             screen->focusTarget_ = FocusTarget{Section::Entries, *outcome.value, 0};
-             screen->_refreshData();
-           });
+  // The editor says what failed; here only what follows a stored entry.
+  whenDone(context, saved, [context, screen, target, isNew](const Outcome<qint64>& outcome) {
+    if (!outcome.ok()) {
+      logDiagnostic("Error saving entry: ", outcome.error.toStdString());
+      return;
+    }
+    if (isNew) awardExperience(context, kEntryXp, target, screen.data());
+    if (!screen) return;
+    screen->focusTarget_ = FocusTarget{Section::Entries, *outcome.value, 0};
+    screen->_refreshData();
+  });
+  return saved;
 }
 
 void JournalDetailScreen::_showEntryOptions(const data::Record& entry, const QRect& anchor,

@@ -4,6 +4,7 @@
 #include "app/screens/journal/journal_contents.h"
 #include "app/screens/journal/journal_items_model.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QSet>
 #include <QVariantMap>
@@ -104,15 +105,10 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   void focusListsOnOpen();
   void rememberFocus();
   void restoreFocus();
-  // retry: the text is one whose save failed; leaving it unsaved keeps it
-  // as the entry's draft.
-  void openEditorPage(const std::optional<data::Record>& entry,
-                      const std::optional<QString>& content, const std::optional<QString>& title,
-                      bool retry);
   QString draftKeyFor(const std::optional<data::Record>& entry) const;
-  static void keepUnsavedEntry(const QString& draftKey, const QString& title,
-                               const QString& content);
-  void storeEntry(const std::optional<data::Record>& entry, const QVariantMap& result);
+  // Writes the entry; the editor stays open until the store has answered.
+  QFuture<qint64> storeEntry(const std::optional<data::Record>& entry, const QString& title,
+                             const QString& content);
   void setPendingCheck(qint64 taskId, std::optional<bool> checked);
   QObject* writeContext();
   void showMessage(const QString& text);

@@ -3,6 +3,7 @@
 #include "app/widgets/modal_dialog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -98,6 +99,28 @@ TEST_F(DraftTest, OtherEntriesAreNotOffered) {
   open(std::nullopt, std::nullopt, false, 1280, QStringLiteral("entry-2"));
   QCoreApplication::processEvents();
   EXPECT_EQ(findDialog<ModalDialog>(QStringLiteral("restoreDraftDialog")), nullptr);
+}
+
+// A draft that cannot be written (a full disk, a folder that cannot be made)
+// is said once on screen, not only on the console.
+TEST_F(DraftTest, ADraftThatCannotBeWrittenIsSaidOnce) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(DraftStore::folder()).absolutePath()));
+  struct Blocker {
+    QFile file{DraftStore::folder()};
+    ~Blocker() { file.remove(); }
+  } blocker;
+  ASSERT_TRUE(blocker.file.open(QIODevice::WriteOnly));
+  blocker.file.close();
+  EntryEditorScreen* page = open(std::nullopt, std::nullopt, false, 1280, QStringLiteral("entry-9"));
+  ::testing::internal::CaptureStderr();
+  typeAndWaitForDraft(page, QStringLiteral("x"));
+  EXPECT_TRUE(message().startsWith(QStringLiteral("Could not keep a draft of this entry: ")))
+      << message().toStdString();
+  app_->messageBar()->hide();
+  typeAndWaitForDraft(page, QStringLiteral("y"));
+  const std::string console = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(message(), QString());
+  EXPECT_NE(console.find("Error saving draft: "), std::string::npos);
 }
 
 // The child half of the crash test below: types without end into a page

@@ -1,4 +1,6 @@
 #include "app/editor/editor_view.h"
+#include "app/screens/editor/draft_store.h"
+#include "app/widgets/modal_dialog.h"
 #include "app/screens/journal/journal_items_delegate.h"
 #include "app/widgets/confirm_delete_dialog.h"
 #include "journal_fixture.h"
@@ -184,33 +186,54 @@ TEST_F(JournalEntriesTest, PreviewsOfEveryFormOfContent) {
   view(screen, Section::Entries)->viewport()->grab();
 }
 
-TEST_F(JournalEntriesTest, AFailedSaveTellsTheUserAndKeepsTheText) {
+// A save the store refuses leaves the page open as it was: unsaved, its text
+// kept as the draft, so that closing asks and a crash restores it. The next
+// Save stores it, and only then is the draft removed.
+TEST_F(JournalEntriesTest, AFailedSaveKeepsThePageOpenWithItsDraft) {
   const qint64 j = addJournal();
   exec(
       "CREATE TRIGGER refuse BEFORE INSERT ON Entries BEGIN SELECT RAISE(ABORT, 'disk is full'); "
       "END;");
   JournalDetailScreen* screen = open(j);
   screen->_openEntryEditor();
-  EntryEditorScreen* editor = editorOnTop();
-  ASSERT_NE(editor, nullptr);
+  QPointer<EntryEditorScreen> editor = editorOnTop();
+  ASSERT_FALSE(editor.isNull());
+  const QString key = editor->draftKey();
   QTest::keyClicks(editor->titleField(), QStringLiteral("Keep"));
   QTest::keyClicks(editor->editorView(), QStringLiteral("every word"));
-  ::testing::internal::CaptureStderr();
-  editor->_saveDocument();
-  // The editor opens again with what was written.
-  EntryEditorScreen* again = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (again = editorOnTop()) != nullptr && again != editor; }));
-  ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(message(), QStringLiteral("Could not save the entry: disk is full"));
-  EXPECT_EQ(again->titleField()->text(), QStringLiteral("Keep"));
-  EXPECT_TRUE(again->editorView()->toPlainText().contains(QStringLiteral("every word")));
+  {
+    CapturedConsole console;
+    QTest::keyClick(editor->editorView(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil(
+        [&] { return message() == QStringLiteral("Could not save the entry: disk is full"); }))
+        << message().toStdString();
+    EXPECT_NE(console.text().find("Error saving entry: disk is full"), std::string::npos);
+  }
+  ASSERT_FALSE(editor.isNull());
+  EXPECT_EQ(editorOnTop(), editor.data());
+  EXPECT_FALSE(editor->isSaving());
+  EXPECT_FALSE(editor->editorView()->isReadOnly());
+  EXPECT_TRUE(editor->hasChanges());
+  DraftStore::waitForIdle();
+  std::optional<DraftStore::Draft> draft = DraftStore::read(key);
+  ASSERT_TRUE(draft.has_value());
+  EXPECT_EQ(draft->title, QStringLiteral("Keep"));
+  EXPECT_TRUE(draft->content.contains(QStringLiteral("every word")));
   EXPECT_EQ(profileXp(), 0);
+  // Closing asks first.
+  EXPECT_FALSE(editor->confirmLeave([] {}));
+  auto* ask = findDialog<ModalDialog>(QStringLiteral("discardDialog"));
+  ASSERT_NE(ask, nullptr);
+  ask->findChild<QPushButton*>(QStringLiteral("keepEditingButton"))->click();
 
   exec("DROP TRIGGER refuse");
-  ASSERT_TRUE(reloaded(screen, [&] { again->_saveDocument(); }));
+  ASSERT_TRUE(reloaded(screen, [&] { editor->_saveDocument(); }));
   const data::Records rows = storedEntries(j);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]["title"], "Keep");
+  EXPECT_TRUE(waitUntil([&] { return editor.isNull(); }));
+  DraftStore::waitForIdle();
+  EXPECT_FALSE(DraftStore::read(key).has_value());
   EXPECT_TRUE(waitUntil([&] { return profileXp() == 10 && model_.player().xp == 10; }));
 }
 

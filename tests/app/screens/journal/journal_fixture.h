@@ -21,6 +21,28 @@
 
 namespace tallowmere::testing {
 
+// Captures standard error for its life; released on every path, so that a
+// failed assertion cannot leave the capture open for the tests that follow.
+class CapturedConsole {
+ public:
+  CapturedConsole() { ::testing::internal::CaptureStderr(); }
+  ~CapturedConsole() { text(); }
+  CapturedConsole(const CapturedConsole&) = delete;
+  CapturedConsole& operator=(const CapturedConsole&) = delete;
+  // What was written so far; the capture ends with the first call.
+  const std::string& text() {
+    if (!done_) {
+      text_ = ::testing::internal::GetCapturedStderr();
+      done_ = true;
+    }
+    return text_;
+  }
+
+ private:
+  bool done_ = false;
+  std::string text_;
+};
+
 class JournalFixture : public ::testing::Test {
  protected:
   using Section = JournalItemsModel::Section;
