@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace tallowmere::data::testing {
 
@@ -33,6 +34,10 @@ class FaultVfs {
   // (SQLITE_OPEN_MAIN_DB, SQLITE_OPEN_WAL) open read-only, as the platform
   // opens a file it may not write; 0 for none.
   void openReadOnly(int kind);
+
+  // Called (on the waiting thread) each time a connection is about to wait
+  // for a lock that another one holds; empty for none.
+  void onWait(std::function<void()> callback);
 
   // Writes refused so far.
   int64_t refusedWrites() const;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/content/markdown.h"
 #include "core/export/markdown_folder.h"
 
 namespace tallowmere::exporting {
@@ -122,6 +123,64 @@ TEST_F(MarkdownFolderTest, NothingIsLeftUnderTheNameWhenItFailsOrIsCancelled) {
   fs::create_directories(root_ / "empty");
   writeMarkdownFolder(journal(), (root_ / "empty").string());
   EXPECT_TRUE(fs::exists(root_ / "empty" / "index.md"));
+}
+
+// Every character Markdown reads as markup, alone as a word at the start,
+// in the middle and at the end of a paragraph's line: escaped wherever it
+// means something there, and only there.
+TEST(MarkdownEscapes, EveryMarkupCharacterAtEveryPlaceOfALine) {
+  struct Case {
+    const char* text;
+    const char* atStart;    // escaped form at the start of a line
+    const char* elsewhere;  // in the middle or at the end
+  } cases[] = {
+      {"\\", "\\\\", "\\\\"},
+      {"`", "\\`", "\\`"},        // code span, and ``` a fence
+      {"```", "\\`\\`\\`", "\\`\\`\\`"},
+      {"*", "\\*", "\\*"},        // emphasis, a bullet, *** a rule
+      {"_", "\\_", "\\_"},        // emphasis, ___ a rule
+      {"___", "\\_\\_\\_", "\\_\\_\\_"},
+      {"~", "\\~", "\\~"},        // strike-through, ~~~ a fence
+      {"[", "\\[", "\\["},        // links
+      {"]", "\\]", "\\]"},
+      {"![", "!\\[", "!\\["},     // images
+      {"<", "\\<", "\\<"},        // HTML and autolinks
+      {">", "\\>", "\\>"},        // a quote
+      {"#", "\\#", "\\#"},        // a heading, or its closing sequence
+      {"|", "\\|", "\\|"},        // tables
+      {"&amp;", "\\&amp;", "\\&amp;"},  // character references
+      {"&#35;", "\\&\\#35;", "\\&\\#35;"},
+      {"&", "&", "&"},
+      {"-", "\\-", "-"},            // a bullet, --- a rule or heading underline
+      {"+", "\\+", "+"},
+      {"=", "\\=", "="},            // a heading underline
+      {"1.", "1\\.", "1."},         // ordered lists, both delimiters
+      {"1)", "1\\)", "1)"},
+      {"2024.", "2024\\.", "2024."},
+      {"!", "!", "!"},
+  };
+  const auto exported = [](const std::string& line) {
+    return content::documentToMarkdown(content::DocumentBuilder().text(line + "\n").build(), {});
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    EXPECT_EQ(exported(text + " x"), std::string(c.atStart) + " x\n") << text;
+    EXPECT_EQ(exported("x " + text + " x"), "x " + std::string(c.elsewhere) + " x\n") << text;
+    EXPECT_EQ(exported("x " + text), "x " + std::string(c.elsewhere) + "\n") << text;
+    // A list item's text starts a line of its own too.
+    EXPECT_EQ(content::documentToMarkdown(content::DocumentBuilder()
+                                              .text(text + " x")
+                                              .text("\n", {{"list", "bullet"}})
+                                              .build(),
+                                          {}),
+              "- " + std::string(c.atStart) + " x\n")
+        << text;
+  }
+  // Blanks before them do not make them plain: the first blank is written so
+  // that no block can start after it.
+  EXPECT_EQ(exported("  - x"), "&#32; - x\n");
+  EXPECT_EQ(exported("\t1. x"), "&#9;1. x\n");
+  EXPECT_EQ(exported("    code"), "&#32;   code\n");
 }
 
 TEST(SafeFileName, KeepsLettersAndReplacesWhatFileSystemsRefuse) {
