@@ -81,7 +81,8 @@ TEST(BackupKeepRule, EachPeriodKeepsExactlyItsCount) {
       {"monthly", {0, 0, 12}, {}},
   };
   for (int day = 1; day <= 9; ++day) cases[0].times.push_back(at(2024, 3, day, 20));
-  for (int month = 0; month < 14; ++month) cases[2].times.push_back(at(2023 + month / 12, 1 + month % 12, 15));
+  for (int month = 0; month < 14; ++month)
+    cases[2].times.push_back(at(2023 + month / 12, 1 + month % 12, 15));
   for (const Case& c : cases) {
     EXPECT_EQ(timesOf(backupsToDelete(named(c.times), at(2030, 1, 1), c.rule)),
               (std::vector<LocalTime>{c.times[0], c.times[1]}))
@@ -263,9 +264,10 @@ TEST_F(BackupFolderTest, DamagedBackupsAreRefusedAndTheDatabaseStaysAsItWas) {
   {
     DatabaseSnapshot copy = DatabaseSnapshot::open(oneFinding);
     int findings = 0;
-    sqlite3_exec(copy.handle(), "PRAGMA integrity_check",
-                 [](void* n, int, char**, char**) { return ++*static_cast<int*>(n), 0; }, &findings,
-                 nullptr);
+    sqlite3_exec(
+        copy.handle(), "PRAGMA integrity_check",
+        [](void* n, int, char**, char**) { return ++*static_cast<int*>(n), 0; }, &findings,
+        nullptr);
     ASSERT_EQ(findings, 1);
   }
 

@@ -118,9 +118,8 @@ TEST_F(DatabaseTest, VersionOneFileGainsEmptyTagsAndKeepsItsRows) {
             R"({"id":1,"game_title":"Old","created_at":"2023-05-01T10:00:00.000","tags":""})");
   const Records entries = getEntriesForJournal(db, 1);
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].dump(),
-            R"({"id":1,"journal_id":1,"title":"E","content":"text",)"
-            R"("created_at":"2023-05-01T10:01:00.000"})");
+  EXPECT_EQ(entries[0].dump(), R"({"id":1,"journal_id":1,"title":"E","content":"text",)"
+                               R"("created_at":"2023-05-01T10:01:00.000"})");
   const Records tasks = getTasksForJournal(db, 1);
   ASSERT_EQ(tasks.size(), 1u);
   EXPECT_EQ(tasks[0]["is_completed"], 1);

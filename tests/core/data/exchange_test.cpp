@@ -327,8 +327,7 @@ TEST_F(ExchangeTest, TextsMustBeWellFormedUtf8) {
                          head + "\xF0\x9F\x8C\x8A Welle \xE2\x82\xAC \xF4\x8F\xBF\xBF" + tail);
   const Records journals = getAllJournals(target());
   ASSERT_EQ(journals.size(), 1u);
-  EXPECT_EQ(journals[0].at("game_title"),
-            "\xF0\x9F\x8C\x8A Welle \xE2\x82\xAC \xF4\x8F\xBF\xBF");
+  EXPECT_EQ(journals[0].at("game_title"), "\xF0\x9F\x8C\x8A Welle \xE2\x82\xAC \xF4\x8F\xBF\xBF");
 }
 
 // A user's own export must come back whole: NULL tags stay NULL, and an entry

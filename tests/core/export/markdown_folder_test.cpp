@@ -134,30 +134,35 @@ TEST(MarkdownEscapes, EveryMarkupCharacterAtEveryPlaceOfALine) {
     const char* atStart;    // escaped form at the start of a line
     const char* elsewhere;  // in the middle or at the end
   } cases[] = {
+      // Anywhere: escapes, code spans and fences, emphasis and rules,
+      // strike-through, links and images, HTML and autolinks, quotes,
+      // headings (and their closing sequence), tables, character references.
       {"\\", "\\\\", "\\\\"},
-      {"`", "\\`", "\\`"},        // code span, and ``` a fence
+      {"`", "\\`", "\\`"},
       {"```", "\\`\\`\\`", "\\`\\`\\`"},
-      {"*", "\\*", "\\*"},        // emphasis, a bullet, *** a rule
-      {"_", "\\_", "\\_"},        // emphasis, ___ a rule
+      {"*", "\\*", "\\*"},
+      {"_", "\\_", "\\_"},
       {"___", "\\_\\_\\_", "\\_\\_\\_"},
-      {"~", "\\~", "\\~"},        // strike-through, ~~~ a fence
-      {"[", "\\[", "\\["},        // links
+      {"~", "\\~", "\\~"},
+      {"[", "\\[", "\\["},
       {"]", "\\]", "\\]"},
-      {"![", "!\\[", "!\\["},     // images
-      {"<", "\\<", "\\<"},        // HTML and autolinks
-      {">", "\\>", "\\>"},        // a quote
-      {"#", "\\#", "\\#"},        // a heading, or its closing sequence
-      {"|", "\\|", "\\|"},        // tables
-      {"&amp;", "\\&amp;", "\\&amp;"},  // character references
+      {"![", "!\\[", "!\\["},
+      {"<", "\\<", "\\<"},
+      {">", "\\>", "\\>"},
+      {"#", "\\#", "\\#"},
+      {"|", "\\|", "\\|"},
+      {"&amp;", "\\&amp;", "\\&amp;"},
       {"&#35;", "\\&\\#35;", "\\&\\#35;"},
       {"&", "&", "&"},
-      {"-", "\\-", "-"},            // a bullet, --- a rule or heading underline
+      {"!", "!", "!"},
+      // At the start only: bullets, rules and heading underlines, ordered
+      // lists with either delimiter.
+      {"-", "\\-", "-"},
       {"+", "\\+", "+"},
-      {"=", "\\=", "="},            // a heading underline
-      {"1.", "1\\.", "1."},         // ordered lists, both delimiters
+      {"=", "\\=", "="},
+      {"1.", "1\\.", "1."},
       {"1)", "1\\)", "1)"},
       {"2024.", "2024\\.", "2024."},
-      {"!", "!", "!"},
   };
   const auto exported = [](const std::string& line) {
     return content::documentToMarkdown(content::DocumentBuilder().text(line + "\n").build(), {});
@@ -168,12 +173,11 @@ TEST(MarkdownEscapes, EveryMarkupCharacterAtEveryPlaceOfALine) {
     EXPECT_EQ(exported("x " + text + " x"), "x " + std::string(c.elsewhere) + " x\n") << text;
     EXPECT_EQ(exported("x " + text), "x " + std::string(c.elsewhere) + "\n") << text;
     // A list item's text starts a line of its own too.
-    EXPECT_EQ(content::documentToMarkdown(content::DocumentBuilder()
-                                              .text(text + " x")
-                                              .text("\n", {{"list", "bullet"}})
-                                              .build(),
-                                          {}),
-              "- " + std::string(c.atStart) + " x\n")
+    EXPECT_EQ(
+        content::documentToMarkdown(
+            content::DocumentBuilder().text(text + " x").text("\n", {{"list", "bullet"}}).build(),
+            {}),
+        "- " + std::string(c.atStart) + " x\n")
         << text;
   }
   // Blanks before them do not make them plain: the first blank is written so

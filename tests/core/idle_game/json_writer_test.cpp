@@ -98,7 +98,8 @@ TEST(JsonWriter, TextEscapedAsTheLibraryDoes) {
   // Every control character, as the only special character of its text and
   // among others.
   for (char c = 0; c < 0x20; ++c) {
-    for (const std::string& text : {"a" + std::string(1, c) + "b", std::string(1, c) + "\"\xC3\xA9\\"}) {
+    for (const std::string& text :
+         {"a" + std::string(1, c) + "b", std::string(1, c) + "\"\xC3\xA9\\"}) {
       EXPECT_EQ(written(text), Json(text).dump()) << int(c);
     }
   }
