@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/editor/editor_controller.h"
+#include "app/utf8_text.h"
 #include "core/content/document.h"
 
 namespace content = tallowmere::content;
@@ -104,7 +105,7 @@ Json attributes(Input& in) {
   return a;
 }
 
-const std::array<const char*, 18> kPieces = {"a",
+const std::array<const char*, 19> kPieces = {"a",
                                              "bc ",
                                              "\xC3\xA9",
                                              "\xF0\x9F\x98\x80",
@@ -121,7 +122,8 @@ const std::array<const char*, 18> kPieces = {"a",
                                              "",
                                              "\x1f",
                                              "\xE2\x80\x8B",
-                                             "x\ny"};
+                                             "x\ny",
+                                             "\xEF\xBB\xBF"};  // U+FEFF
 
 std::string text(Input& in) {
   std::string s;
@@ -134,7 +136,7 @@ std::string text(Input& in) {
 }
 
 Json embed(Input& in) {
-  switch (in.byte() % 7) {
+  switch (in.byte() % 8) {
     case 0:
       return {{"image", "/m/a.png"}};
     case 1:
@@ -147,6 +149,8 @@ Json embed(Input& in) {
       return {{"image", 5}};
     case 5:
       return Json::object();
+    case 6:
+      return {{"image", "\xEF\xBB\xBF/m/c.png"}};  // U+FEFF first
     default:
       return {{"image", "/m/b.png"}, {"alt", "x"}};
   }
@@ -197,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       const std::string t = text(in);
       expected.insertText(std::size_t(at), t);
-      controller.replaceText(at, 0, QString::fromUtf8(t.data(), qsizetype(t.size())), at, at);
+      controller.replaceText(at, 0, tallowmere::utf8ToQString(t), at, at);
     }
     ++steps;
     check(controller.serialize() == expected.serialize(), "insert", controller.serialize(),

@@ -3,6 +3,7 @@
 #include "app/editor/editor_fonts.h"
 #include "app/editor/format_properties.h"
 #include "app/editor/style_attribute.h"
+#include "app/utf8_text.h"
 #include "core/content/attribute_values.h"
 
 #include <QFont>
@@ -42,7 +43,7 @@ bool sameProperties(const QTextFormat& a, const QTextFormat& b, std::initializer
   return true;
 }
 
-QString qtString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString qtString(const std::string& s) { return utf8ToQString(s); }
 
 struct TextKey {
   const char* name;

@@ -3,6 +3,7 @@
 #include "app/editor/attribute_formats.h"
 #include "app/editor/format_properties.h"
 #include "app/editor/list_arranger.h"
+#include "app/utf8_text.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -34,8 +35,6 @@ char16_t standInFor(char16_t c, bool beforeLineBreak) {
 bool isStandIn(char16_t c) {
   return c == kLineSeparator || c == kZeroWidthSpace || c == kReplacement;
 }
-
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -102,7 +101,7 @@ void loadOperations(QTextDocument* target, const content::Document& source,
     while (!text.empty()) {
       const std::size_t end = text.find('\n');
       const std::string_view piece = text.substr(0, end);
-      if (!piece.empty()) insertLineText(cursor, fromUtf8(piece), format);
+      if (!piece.empty()) insertLineText(cursor, utf8ToQString(piece), format);
       if (end == std::string_view::npos) break;
       // The last line break of the document is the final block's own end.
       if (++line < lines.size()) {

@@ -5,6 +5,7 @@
 #include "app/editor/format_properties.h"
 #include "app/editor/list_arranger.h"
 #include "app/editor/style_attribute.h"
+#include "app/utf8_text.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -201,7 +202,7 @@ void EditorController::insertOperations(const content::Document& fragment, bool 
       const std::size_t end = text.find('\n');
       const std::string_view piece = text.substr(0, end);
       if (!piece.empty()) {
-        insertLineText(c, QString::fromUtf8(piece.data(), qsizetype(piece.size())), format);
+        insertLineText(c, utf8ToQString(piece), format);
       }
       if (end == std::string_view::npos) break;
       c.setBlockFormat(formats_.blockFormat(op.attributes()));

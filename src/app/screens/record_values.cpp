@@ -1,11 +1,13 @@
 #include "app/screens/record_values.h"
 
+#include "app/utf8_text.h"
+
 namespace tallowmere {
 
 QString recordText(const data::Record& record, const char* key) {
   auto it = record.find(key);
   if (it == record.end() || !it->is_string()) return {};
-  return QString::fromStdString(it->get_ref<const std::string&>());
+  return utf8ToQString(it->get_ref<const std::string&>());
 }
 
 std::optional<qint64> recordInt(const data::Record& record, const char* key) {

@@ -222,7 +222,14 @@ class InlineWriter {
   }
 
   void flushSpace() {
-    out_ += space_;
+    if (out_.empty() && !space_.empty()) {
+      // Blanks that start a line would let what follows open a list, a
+      // heading or (four of them) code: the first goes as a reference.
+      out_ += space_[0] == '\t' ? "&#9;" : "&#32;";
+      out_.append(space_, 1);
+    } else {
+      out_ += space_;
+    }
     space_.clear();
   }
 

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <limits>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -259,7 +258,8 @@ int Database::onBusy(void* context, int count) {
   constexpr int kSteps = static_cast<int>(std::size(kDelaysMs));
   auto delay = std::chrono::milliseconds(count < kSteps ? kDelaysMs[count] : 100);
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - waited);
-  std::this_thread::sleep_for(std::min(delay, std::max(left, std::chrono::milliseconds(1))));
+  // Through SQLite, which sleeps by the file system layer's own clock.
+  sqlite3_sleep(static_cast<int>(std::min(delay, std::max(left, std::chrono::milliseconds(1))).count()));
   return 1;
 }
 

@@ -58,6 +58,11 @@ const char* const
             "[{\"insert\":"
             "\"a\\r\\nb\\rc\u2029d\u2028e\\tf\\u0000g\uFDD0h\uFDD1i\uFFFCj\\u001f😀\\n\"}]",
             "[{\"insert\":\"\\r\",\"attributes\":{\"bold\":true}},{\"insert\":\"\\r\\n\"}]",
+            // U+FEFF at the start of the text, of a piece, of a line and of
+            // an image's path: a character, not a byte order mark.
+            "[{\"insert\":\"\uFEFFa \"},{\"insert\":\"\uFEFFb\",\"attributes\":{\"bold\":true}},"
+            "{\"insert\":\"\\n\uFEFFc\"},{\"insert\":{\"image\":\"\uFEFF/a.png\"}},"
+            "{\"insert\":\"\\n\"}]",
 };
 
 TEST(RoundTripTest, LoadingAndSavingGivesTheStoredFormBack) {

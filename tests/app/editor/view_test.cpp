@@ -175,6 +175,21 @@ TEST_F(EditorViewTest, CopyAndPasteInsideTheEditorKeepsEverything) {
       R"x([{"insert":"a"},{"insert":"b","attributes":{"x-unknown":[1.0],"bold":"yes"}},{"insert":{"formula":"x"}},{"insert":"c"},{"insert":"\n","attributes":{"list":"checked","align":"r"}},{"insert":"d"},{"insert":"b","attributes":{"x-unknown":[1.0],"bold":"yes"}},{"insert":{"formula":"x"}},{"insert":"c"},{"insert":"\n","attributes":{"list":"checked","align":"r"}},{"insert":"\n"}])x");
 }
 
+// Each pasted piece is converted on its own: a U+FEFF starting one stays.
+TEST_F(EditorViewTest, PastedPiecesKeepALeadingZeroWidthNoBreakSpace) {
+  open(
+      "[{\"insert\":\"\uFEFFa\"},{\"insert\":\"\uFEFFb\",\"attributes\":{\"bold\":true}},"
+      "{\"insert\":\"\\n\uFEFFc\\n\"}]");
+  controller_->setSelection(0, 7);
+  view_->copy();
+  controller_->setSelection(7, 7);
+  view_->paste();
+  EXPECT_EQ(controller_->serialize(),
+            "[{\"insert\":\"\uFEFFa\"},{\"insert\":\"\uFEFFb\",\"attributes\":{\"bold\":true}},"
+            "{\"insert\":\"\\n\uFEFFc\uFEFFa\"},{\"insert\":\"\uFEFFb\",\"attributes\":{\"bold\":"
+            "true}},{\"insert\":\"\\n\uFEFFc\\n\"}]");
+}
+
 TEST_F(EditorViewTest, APastedImageGoesToTheOwner) {
   open(R"x([{"insert":"\n"}])x");
   QSignalSpy pasted(view_, &EditorView::imagePasted);

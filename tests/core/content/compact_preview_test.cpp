@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/content/document.h"
@@ -61,6 +63,16 @@ TEST(CompactPreviewTest, GivesTheDocumentsTextOrLeavesTheContentToIt) {
     EXPECT_EQ(plainTextFromContent(c.content), plainTextThroughDocument(c.content)) << c.name;
   }
   EXPECT_EQ(plainTextFromContent(written), "Title caf\xC3\xA9 \"quoted\" \\ tab\t\xEF\xBF\xBC");
+}
+
+// Content cut right after a backslash, in a buffer of exactly its size (so
+// that AddressSanitizer sees a read past its end): given up, read no further.
+TEST(CompactPreviewTest, ContentEndingInABackslashIsNotReadPastItsEnd) {
+  for (const std::string_view cut : {R"([{"insert":"ab\)", R"([{"insert":{"image":"a\)"}) {
+    const std::unique_ptr<char[]> exact(new char[cut.size()]);
+    std::memcpy(exact.get(), cut.data(), cut.size());
+    EXPECT_FALSE(compactPlainText(std::string_view(exact.get(), cut.size()))) << cut;
+  }
 }
 
 }  // namespace

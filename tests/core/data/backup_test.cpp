@@ -36,7 +36,7 @@ TEST(BackupNames, ParseOnlyWhatIsWritten) {
 
 std::vector<BackupName> named(const std::vector<LocalTime>& times) {
   std::vector<BackupName> out;
-  for (const LocalTime& t : times) out.push_back(*parseBackupFileName(backupFileName(t)));
+  for (const LocalTime& t : times) out.push_back(parseBackupFileName(backupFileName(t)).value());
   return out;
 }
 
@@ -63,6 +63,39 @@ TEST(BackupKeepRule, RecentDayAndNewestAreNeverDeleted) {
   // The clock was set back: the backup "from the future" is the newest.
   doomed = backupsToDelete(named({at(2030, 1, 1), at(2024, 1, 1)}), at(2024, 1, 2), {1, 0, 0});
   EXPECT_EQ(timesOf(doomed), std::vector<LocalTime>{at(2024, 1, 1)});
+}
+
+TEST(BackupKeepRule, EachPeriodKeepsExactlyItsCount) {
+  // One backup in each of count + 2 periods, long ago: the newest `count`
+  // periods keep theirs, the two oldest go.
+  struct Case {
+    const char* period;
+    KeepRule rule;
+    std::vector<LocalTime> times;  // oldest first
+  } cases[] = {
+      {"daily", {7, 0, 0}, {}},
+      {"weekly",  // Wednesdays
+       {0, 4, 0},
+       {at(2024, 3, 6), at(2024, 3, 13), at(2024, 3, 20), at(2024, 3, 27), at(2024, 4, 3),
+        at(2024, 4, 10)}},
+      {"monthly", {0, 0, 12}, {}},
+  };
+  for (int day = 1; day <= 9; ++day) cases[0].times.push_back(at(2024, 3, day, 20));
+  for (int month = 0; month < 14; ++month)
+    cases[2].times.push_back(at(2023 + month / 12, 1 + month % 12, 15));
+  for (const Case& c : cases) {
+    EXPECT_EQ(timesOf(backupsToDelete(named(c.times), at(2030, 1, 1), c.rule)),
+              (std::vector<LocalTime>{c.times[0], c.times[1]}))
+        << c.period;
+  }
+}
+
+TEST(BackupKeepRule, WeeksRunFromMondayToSunday) {
+  // 2024-06-08 is a Saturday: it shares its week with Sunday the 9th, while
+  // Monday the 10th starts the next one.
+  auto doomed = backupsToDelete(named({at(2024, 6, 8), at(2024, 6, 9), at(2024, 6, 10)}),
+                                at(2024, 7, 1), {0, 2, 0});
+  EXPECT_EQ(timesOf(doomed), std::vector<LocalTime>{at(2024, 6, 8)});
 }
 
 TEST(BackupKeepRule, DueAtStartWhenTheNewestIsADayOld) {
@@ -120,14 +153,17 @@ TEST_F(BackupFolderTest, BackupIsACheckedCopyUnderItsNameAndRestoresRoundTrip) {
   addJournal("Deleted by mistake");
   BackupFile first = backupNow();
   BackupFile second = backupNow();  // the same second
+  BackupFile third = backupNow();
   EXPECT_EQ(filesIn(backups().path()),
             (std::vector<std::string>{"Tallowmere_2024-03-05_14-07-09.db",
-                                      "Tallowmere_2024-03-05_14-07-09_2.db"}));
+                                      "Tallowmere_2024-03-05_14-07-09_2.db",
+                                      "Tallowmere_2024-03-05_14-07-09_3.db"}));
   DatabaseCounts counts = backups().check(first);
   EXPECT_EQ(counts.journals, 2);
   EXPECT_EQ(counts.entries, 2);
-  ASSERT_EQ(backups().list().size(), 2u);
-  EXPECT_EQ(backups().list()[0].name.fileName, second.name.fileName);
+  ASSERT_EQ(backups().list().size(), 3u);
+  EXPECT_EQ(backups().list()[0].name.fileName, third.name.fileName);
+  EXPECT_EQ(backups().list()[1].name.fileName, second.name.fileName);
 
   // The copy reads without a log beside it: rollback-journal format in its
   // header (bytes 18 and 19), not the store's write-ahead log.
@@ -143,7 +179,9 @@ TEST_F(BackupFolderTest, BackupIsACheckedCopyUnderItsNameAndRestoresRoundTrip) {
     EXPECT_EQ(titles(copy), (std::vector<std::string>{"Deleted by mistake", "Kept"}));
   }
 
-  deleteJournal(db(), getAllJournals(db())[0]["id"]);
+  const Records journals = getAllJournals(db());
+  ASSERT_EQ(journals.size(), 2u);
+  deleteJournal(db(), journals[0]["id"]);
   addJournal("Written later");
   restoreDatabase(db(), second.path);
   EXPECT_EQ(titles(db()), (std::vector<std::string>{"Deleted by mistake", "Kept"}));
@@ -218,14 +256,48 @@ TEST_F(BackupFolderTest, DamagedBackupsAreRefusedAndTheDatabaseStaysAsItWas) {
   std::ofstream(text) << "not a database at all, but long enough to look like a header......";
   const std::string foreign = (folder_ / "foreign.db").string();
   testing::rawExec(foreign, "CREATE TABLE Other (x)");
+  // A single finding: an index whose definition no longer matches its one
+  // entry.
+  const std::string oneFinding = (folder_ / "one_finding.db").string();
+  fs::copy_file(good.path, oneFinding);
+  testing::rawExec(oneFinding,
+                   "CREATE INDEX Current ON Journals(id) WHERE game_title = 'Current';"
+                   "PRAGMA writable_schema = ON;"
+                   "UPDATE sqlite_master SET sql = 'CREATE INDEX Current ON Journals(id) WHERE "
+                   "game_title = ''More 0''' WHERE name = 'Current';");
+  {
+    DatabaseSnapshot copy = DatabaseSnapshot::open(oneFinding);
+    int findings = 0;
+    sqlite3_exec(
+        copy.handle(), "PRAGMA integrity_check",
+        [](void* n, int, char**, char**) { return ++*static_cast<int*>(n), 0; }, &findings,
+        nullptr);
+    ASSERT_EQ(findings, 1);
+  }
 
   addJournal("Written after the backup");
   const auto before = titles(db());
-  for (const std::string& bad : {damaged, truncated, text, foreign}) {
+  for (const std::string& bad : {damaged, truncated, text, foreign, oneFinding}) {
     EXPECT_THROW(checkDatabaseFile(bad), DamagedDatabase) << bad;
     EXPECT_THROW(restoreDatabase(db(), bad), DamagedDatabase) << bad;
     EXPECT_EQ(titles(db()), before) << bad;
   }
+}
+
+TEST_F(BackupFolderTest, ABackupChangedInPlaceIsCheckedAgain) {
+  addJournal("Current");
+  BackupFile file = backupNow();
+  // Written an hour ago, checked since.
+  fs::last_write_time(file.path, fs::last_write_time(file.path) - std::chrono::hours(1));
+  EXPECT_EQ(backups().check(file).journals, 1);
+  {
+    // Zeros over the first page's schema: same size, now unreadable.
+    std::fstream f(file.path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(100);
+    const std::string zeros(3000, '\0');
+    f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  }
+  EXPECT_THROW(backups().check(file), DamagedDatabase);
 }
 
 TEST_F(BackupFolderTest, ARestoreThatFailsWritingChangesNothing) {

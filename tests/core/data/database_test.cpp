@@ -5,6 +5,7 @@
 #include "core/data/database.h"
 #include "core/data/journal_store.h"
 #include "core/data/schema.h"
+#include "fault_vfs.h"
 #include "store_fixture.h"
 
 namespace tallowmere::data {
@@ -86,26 +87,28 @@ TEST_F(DatabaseTest, ReopeningKeepsRowsAndOneProfileRow) {
   EXPECT_EQ(scalar(db, "SELECT count(*) FROM UserProfile"), 1);
 }
 
+// A file as version 1 wrote it, with a row in each table.
+constexpr const char* kVersionOneFile =
+    "CREATE TABLE Journals (id INTEGER PRIMARY KEY AUTOINCREMENT, game_title TEXT NOT NULL, "
+    "created_at TEXT NOT NULL);"
+    "CREATE TABLE Entries (id INTEGER PRIMARY KEY AUTOINCREMENT, journal_id INTEGER NOT NULL, "
+    "title TEXT NOT NULL, content TEXT NOT NULL, created_at TEXT NOT NULL);"
+    "CREATE TABLE Tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, journal_id INTEGER NOT NULL, "
+    "description TEXT NOT NULL, is_completed INTEGER NOT NULL DEFAULT 0, "
+    "created_at TEXT NOT NULL);"
+    "CREATE TABLE UserProfile (id INTEGER PRIMARY KEY, xp INTEGER NOT NULL DEFAULT 0, "
+    "level INTEGER NOT NULL DEFAULT 1);"
+    "CREATE TABLE IdleGame (id INTEGER PRIMARY KEY, game_state TEXT NOT NULL);"
+    "INSERT INTO UserProfile VALUES (1, 35, 1);"
+    "INSERT INTO Journals (game_title, created_at) VALUES ('Old', '2023-05-01T10:00:00.000');"
+    "INSERT INTO Entries (journal_id, title, content, created_at) "
+    "VALUES (1, 'E', 'text', '2023-05-01T10:01:00.000');"
+    "INSERT INTO Tasks (journal_id, description, is_completed, created_at) "
+    "VALUES (1, 'T', 1, '2023-05-01T10:02:00.000');"
+    "PRAGMA user_version = 1;";
+
 TEST_F(DatabaseTest, VersionOneFileGainsEmptyTagsAndKeepsItsRows) {
-  rawExec(
-      path(),
-      "CREATE TABLE Journals (id INTEGER PRIMARY KEY AUTOINCREMENT, game_title TEXT NOT NULL, "
-      "created_at TEXT NOT NULL);"
-      "CREATE TABLE Entries (id INTEGER PRIMARY KEY AUTOINCREMENT, journal_id INTEGER NOT NULL, "
-      "title TEXT NOT NULL, content TEXT NOT NULL, created_at TEXT NOT NULL);"
-      "CREATE TABLE Tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, journal_id INTEGER NOT NULL, "
-      "description TEXT NOT NULL, is_completed INTEGER NOT NULL DEFAULT 0, "
-      "created_at TEXT NOT NULL);"
-      "CREATE TABLE UserProfile (id INTEGER PRIMARY KEY, xp INTEGER NOT NULL DEFAULT 0, "
-      "level INTEGER NOT NULL DEFAULT 1);"
-      "CREATE TABLE IdleGame (id INTEGER PRIMARY KEY, game_state TEXT NOT NULL);"
-      "INSERT INTO UserProfile VALUES (1, 35, 1);"
-      "INSERT INTO Journals (game_title, created_at) VALUES ('Old', '2023-05-01T10:00:00.000');"
-      "INSERT INTO Entries (journal_id, title, content, created_at) "
-      "VALUES (1, 'E', 'text', '2023-05-01T10:01:00.000');"
-      "INSERT INTO Tasks (journal_id, description, is_completed, created_at) "
-      "VALUES (1, 'T', 1, '2023-05-01T10:02:00.000');"
-      "PRAGMA user_version = 1;");
+  rawExec(path(), kVersionOneFile);
 
   Database db = Database::open(path());
   EXPECT_EQ(schemaVersion(db), 2);
@@ -113,14 +116,53 @@ TEST_F(DatabaseTest, VersionOneFileGainsEmptyTagsAndKeepsItsRows) {
   ASSERT_EQ(journals.size(), 1u);
   EXPECT_EQ(journals[0].dump(),
             R"({"id":1,"game_title":"Old","created_at":"2023-05-01T10:00:00.000","tags":""})");
-  EXPECT_EQ(getEntriesForJournal(db, 1)[0].dump(),
-            R"({"id":1,"journal_id":1,"title":"E","content":"text",)"
-            R"("created_at":"2023-05-01T10:01:00.000"})");
-  EXPECT_EQ(getTasksForJournal(db, 1)[0]["is_completed"], 1);
-  EXPECT_EQ(getUserProfile(db)->at("xp"), 35);
+  const Records entries = getEntriesForJournal(db, 1);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].dump(), R"({"id":1,"journal_id":1,"title":"E","content":"text",)"
+                               R"("created_at":"2023-05-01T10:01:00.000"})");
+  const Records tasks = getTasksForJournal(db, 1);
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_EQ(tasks[0]["is_completed"], 1);
+  const auto profile = getUserProfile(db);
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->at("xp"), 35);
   // New journals get the column default too.
   int64_t id = insertJournal(db, {{"game_title", "New"}, {"created_at", "2024"}});
   EXPECT_EQ(scalar(db, "SELECT tags = '' FROM Journals WHERE id = " + std::to_string(id)), 1);
+}
+
+// Two programs open an old file at once: the other one upgrades it after this
+// one read the version and before it got the lock.
+TEST_F(DatabaseTest, AnUpgradeByAnotherConnectionMeanwhileIsNotDoneTwice) {
+  rawExec(path(), std::string(kVersionOneFile) + "PRAGMA journal_mode = WAL;");
+  testing::FaultVfs vfs;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "BEGIN IMMEDIATE; ALTER TABLE Journals ADD COLUMN tags TEXT DEFAULT ''; "
+                         "PRAGMA user_version = 2;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  bool committed = false;
+  vfs.onWait([&] {
+    if (committed) return;
+    committed = true;
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  std::optional<Database> db;
+  try {
+    db.emplace(Database::open(path()));
+  } catch (const StoreError& e) {
+    ADD_FAILURE() << e.what();
+  }
+  EXPECT_TRUE(committed);  // the open did wait for the other one
+  sqlite3_close(other);
+  ASSERT_TRUE(db);
+  EXPECT_EQ(schemaVersion(*db), 2);
+  Records journals = getAllJournals(*db);
+  ASSERT_EQ(journals.size(), 1u);
+  EXPECT_EQ(journals[0].dump(),
+            R"({"id":1,"game_title":"Old","created_at":"2023-05-01T10:00:00.000","tags":""})");
 }
 
 TEST_F(DatabaseTest, NewerVersionOpensUntouched) {

@@ -77,7 +77,9 @@ Records contents(Database& db) {
 TEST_F(ExchangeTest, SingleExportWritesCompactDocumentInColumnOrder) {
   int64_t id = journal(source(), "Köln ☕", "travel", 1);
   int64_t empty = journal(source(), "Empty", nullptr);
-  std::string text = exportJournal(source(), getAllJournals(source())[0]);
+  const Records journals = getAllJournals(source());
+  ASSERT_EQ(journals.size(), 2u);
+  std::string text = exportJournal(source(), journals[0]);
   EXPECT_EQ(text, R"([{"journal":{"id":)" + std::to_string(id) +
                       R"(,"game_title":"Köln ☕","created_at":"2024-03-05T14:07:09.121",)"
                       R"("tags":"travel"},"entries":[{"id":1,"journal_id":)" +
@@ -88,10 +90,21 @@ TEST_F(ExchangeTest, SingleExportWritesCompactDocumentInColumnOrder) {
                       std::to_string(id) +
                       R"(,"description":"Köln ☕ task 1","is_completed":1,)"
                       R"("created_at":"2024-05-01T10:00:00.000"}]}])");
-  EXPECT_EQ(exportJournal(source(), getAllJournals(source())[1]),
+  EXPECT_EQ(exportJournal(source(), journals[1]),
             R"([{"journal":{"id":)" + std::to_string(empty) +
                 R"(,"game_title":"Empty","created_at":"2024-03-05T14:07:09.120","tags":null},)"
                 R"("entries":[],"tasks":[]}])");
+}
+
+TEST_F(ExchangeTest, AJournalRecordWithoutAnIntegerIdIsRefused) {
+  journal(source(), "Only", "", 1);
+  Records journals = getAllJournals(source());
+  ASSERT_EQ(journals.size(), 1u);
+  Record record = journals[0];
+  for (const Record& id : {Record("1"), Record(1.5), Record(nullptr)}) {
+    record["id"] = id;
+    EXPECT_THROW(exportJournal(source(), record), StoreError) << id.dump();
+  }
 }
 
 TEST_F(ExchangeTest, ImportedJournalsGetNewIdsAndKeepTheirContent) {
@@ -100,7 +113,9 @@ TEST_F(ExchangeTest, ImportedJournalsGetNewIdsAndKeepTheirContent) {
   journal(source(), "Nothing yet", "", 0);
   Records before = contents(target());
 
-  std::string single = exportJournal(source(), getAllJournals(source())[0]);
+  const Records journals = getAllJournals(source());
+  ASSERT_EQ(journals.size(), 2u);
+  std::string single = exportJournal(source(), journals[0]);
   importJournalsFromJson(target(), single);
   std::string byTag = exportJournalsByTag(source(), "");  // every journal with non-NULL tags
   importJournalsFromJson(target(), byTag);
@@ -108,13 +123,16 @@ TEST_F(ExchangeTest, ImportedJournalsGetNewIdsAndKeepTheirContent) {
   Records after = contents(target());
   Records fromSource = contents(source());
   ASSERT_EQ(after.size(), before.size() + 3);
+  ASSERT_EQ(fromSource.size(), 2u);
   EXPECT_EQ(after[1], fromSource[0]);  // single export
   EXPECT_EQ(after[2], fromSource[0]);  // by tag, in storage order
   EXPECT_EQ(after[3], fromSource[1]);
   // Imported rows point to their new journals, and sort by their kept times.
   auto ids = scalar(target(), "SELECT count(DISTINCT journal_id) FROM Entries");
   EXPECT_EQ(ids, 3);
-  EXPECT_EQ(getEntriesForJournal(target(), 2)[0].at("created_at"), "2024-04-03T10:00:00.000001");
+  const Records imported = getEntriesForJournal(target(), 2);
+  ASSERT_EQ(imported.size(), 3u);
+  EXPECT_EQ(imported[0].at("created_at"), "2024-04-03T10:00:00.000001");
 }
 
 TEST_F(ExchangeTest, ExportByTagIsAnAsciiCaseInsensitiveSubstringMatch) {
@@ -157,8 +175,15 @@ TEST_F(ExchangeTest, ExportByTagGroupsEachJournalsOwnChildren) {
   int64_t a = journal(source(), "A", "x", 2);
   journal(source(), "B", "y", 1);
   int64_t c = journal(source(), "C", "x", 3);
+  // Written by another program: parents that only look like A's id belong
+  // to no journal, as in a single export.
+  const std::string id = std::to_string(a);
+  source().exec(("INSERT INTO Entries (journal_id, title, content, created_at) VALUES (" + id +
+                 ".5, 'real', '', ''), ('" + id + " x', 'text', '', '')")
+                    .c_str());
   Record document = Record::parse(exportJournalsByTag(source(), "x"));
   ASSERT_EQ(document.size(), 2u);
+  EXPECT_EQ(document[0]["entries"].size(), 2u);
   EXPECT_EQ(document[0]["entries"], Record(selectEntriesOfJournal(source(), a)));
   EXPECT_EQ(document[0]["tasks"], Record(selectTasksOfJournal(source(), a)));
   EXPECT_EQ(document[1]["entries"], Record(selectEntriesOfJournal(source(), c)));
@@ -300,8 +325,9 @@ TEST_F(ExchangeTest, TextsMustBeWellFormedUtf8) {
 
   importJournalsFromJson(target(),
                          head + "\xF0\x9F\x8C\x8A Welle \xE2\x82\xAC \xF4\x8F\xBF\xBF" + tail);
-  EXPECT_EQ(getAllJournals(target())[0].at("game_title"),
-            "\xF0\x9F\x8C\x8A Welle \xE2\x82\xAC \xF4\x8F\xBF\xBF");
+  const Records journals = getAllJournals(target());
+  ASSERT_EQ(journals.size(), 1u);
+  EXPECT_EQ(journals[0].at("game_title"), "\xF0\x9F\x8C\x8A Welle \xE2\x82\xAC \xF4\x8F\xBF\xBF");
 }
 
 // A user's own export must come back whole: NULL tags stay NULL, and an entry
@@ -324,7 +350,9 @@ TEST_F(ExchangeTest, ExportOfNullsAndExtremesImportsBackUnchanged) {
                         {"is_completed", 1},
                         {"created_at", "3"}});
 
-  const std::string text = exportJournal(source(), getAllJournals(source())[0]);
+  const Records journals = getAllJournals(source());
+  ASSERT_EQ(journals.size(), 1u);
+  const std::string text = exportJournal(source(), journals[0]);
   EXPECT_NE(text.find(R"("tags":null)"), std::string::npos);
   importJournalsFromJson(target(), text);
 
@@ -351,6 +379,7 @@ TEST_F(ExchangeTest, SecondElementWithoutTasksKeepsWhatCameBefore) {
   }
   EXPECT_EQ(counts(target()), (std::array<int64_t, 3>{2, 2, 1}));
   Records journals = getAllJournals(target());
+  ASSERT_EQ(journals.size(), 2u);
   EXPECT_EQ(journals[0].at("game_title"), "Second");
   EXPECT_EQ(getEntriesForJournal(target(), journals[0].at("id")).size(), 2u);
   EXPECT_EQ(getTasksForJournal(target(), journals[1].at("id")).size(), 1u);

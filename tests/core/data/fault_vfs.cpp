@@ -17,6 +17,7 @@ struct State {
   std::atomic<int64_t> refused{0};
   std::mutex spaceMutex;
   int64_t freeSpace = -1;
+  std::function<void()> onWait;
 };
 State state;
 
@@ -169,7 +170,11 @@ void vfsDlClose(sqlite3_vfs*, void* handle) { state.real->xDlClose(state.real, h
 int vfsRandomness(sqlite3_vfs*, int size, char* out) {
   return state.real->xRandomness(state.real, size, out);
 }
-int vfsSleep(sqlite3_vfs*, int micros) { return state.real->xSleep(state.real, micros); }
+// A connection's busy handler sleeps between its tries for a lock.
+int vfsSleep(sqlite3_vfs*, int micros) {
+  if (state.onWait) state.onWait();
+  return state.real->xSleep(state.real, micros);
+}
 int vfsCurrentTime(sqlite3_vfs*, double* out) { return state.real->xCurrentTime(state.real, out); }
 int vfsGetLastError(sqlite3_vfs*, int size, char* out) {
   return state.real->xGetLastError(state.real, size, out);
@@ -214,6 +219,7 @@ FaultVfs::~FaultVfs() {
   state.failCode = 0;
   state.readOnlyKind = 0;
   state.readOnlyFolder = false;
+  state.onWait = nullptr;
 }
 
 void FaultVfs::readOnlyFolder(bool on) { state.readOnlyFolder = on; }
@@ -221,6 +227,7 @@ void FaultVfs::readOnlyFolder(bool on) { state.readOnlyFolder = on; }
 void FaultVfs::failWrites(int code) { state.failCode = code; }
 void FaultVfs::openReadOnly(int kind) { state.readOnlyKind = kind; }
 void FaultVfs::heal() { state.failCode = 0; }
+void FaultVfs::onWait(std::function<void()> callback) { state.onWait = std::move(callback); }
 
 void FaultVfs::setFreeSpace(int64_t bytes) {
   std::lock_guard lock(state.spaceMutex);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace tallowmere::data::testing {
 
@@ -38,6 +39,10 @@ class FaultVfs {
   // read-only, files that do not exist cannot be made (the log), and no
   // shared-memory index can be made beside the database.
   void readOnlyFolder(bool on);
+
+  // Called (on the waiting thread) each time a connection is about to wait
+  // for a lock that another one holds; empty for none.
+  void onWait(std::function<void()> callback);
 
   // Writes refused so far.
   int64_t refusedWrites() const;

@@ -39,8 +39,10 @@ TEST_F(JournalStoreTest, RecordsHoldAllColumnsInTableOrderWithNull) {
                                 R"("tags":null})");
   // A record without tags takes the column default.
   int64_t other = insertJournal(db(), {{"game_title", "X"}, {"created_at", "2025"}});
-  EXPECT_EQ(getAllJournals(db())[0].at("id"), other);
-  EXPECT_EQ(getAllJournals(db())[0].at("tags"), "");
+  rows = getAllJournals(db());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].at("id"), other);
+  EXPECT_EQ(rows[0].at("tags"), "");
 }
 
 TEST_F(JournalStoreTest, ListsComeNewestFirstByCreationText) {
@@ -62,7 +64,9 @@ TEST_F(JournalStoreTest, ListsComeNewestFirstByCreationText) {
                                     "2024-01-01T00:00:00.000"};
   EXPECT_EQ(titles(getEntriesForJournal(db(), j), "title"), expected);
   EXPECT_EQ(titles(getTasksForJournal(db(), j), "description"), expected);
-  EXPECT_EQ(getTasksForJournal(db(), j)[0].at("is_completed"), 0);
+  const Records tasks = getTasksForJournal(db(), j);
+  ASSERT_EQ(tasks.size(), 3u);
+  EXPECT_EQ(tasks[0].at("is_completed"), 0);
   // Storage order for the export reads.
   EXPECT_EQ(titles(selectEntriesOfJournal(db(), j), "title"),
             (std::vector<std::string>{expected[1], expected[0], expected[2]}));
@@ -105,24 +109,32 @@ TEST_F(JournalStoreTest, UpdatesSetOnlyTheRecordsColumns) {
   int64_t e = insertEntry(
       db(), {{"journal_id", j}, {"title", "Before"}, {"content", "c"}, {"created_at", "1"}});
   EXPECT_EQ(updateEntry(db(), {{"id", e}, {"title", "After"}}), 1);
-  Record entry = getEntriesForJournal(db(), j)[0];
+  const Records entries = getEntriesForJournal(db(), j);
+  ASSERT_EQ(entries.size(), 1u);
+  const Record& entry = entries[0];
   EXPECT_EQ(entry.at("title"), "After");
   EXPECT_EQ(entry.at("content"), "c");
   EXPECT_EQ(updateEntry(db(), {{"id", e + 100}, {"title", "none"}}), 0);
 
   int64_t t = insertTask(db(), {{"journal_id", j}, {"description", "d"}, {"created_at", "1"}});
   EXPECT_EQ(updateTask(db(), {{"id", t}, {"is_completed", 1}}), 1);
-  EXPECT_EQ(getTasksForJournal(db(), j)[0].at("is_completed"), 1);
+  const Records tasks = getTasksForJournal(db(), j);
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_EQ(tasks[0].at("is_completed"), 1);
   EXPECT_EQ(deleteTask(db(), t), 1);
   EXPECT_EQ(deleteEntry(db(), e), 1);
 
   EXPECT_EQ(renameJournal(db(), j, "Renamed"), 1);
   EXPECT_EQ(updateJournalTags(db(), j, "a, b"), 1);
-  EXPECT_EQ(getAllJournals(db())[0].at("game_title"), "Renamed");
-  EXPECT_EQ(getAllJournals(db())[0].at("tags"), "a, b");
+  const Records journals = getAllJournals(db());
+  ASSERT_EQ(journals.size(), 1u);
+  EXPECT_EQ(journals[0].at("game_title"), "Renamed");
+  EXPECT_EQ(journals[0].at("tags"), "a, b");
 
   EXPECT_EQ(updateUserProfile(db(), {{"xp", 15}}), 1);
-  EXPECT_EQ(getUserProfile(db())->dump(), R"({"id":1,"xp":15,"level":1})");
+  const auto profile = getUserProfile(db());
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->dump(), R"({"id":1,"xp":15,"level":1})");
 }
 
 TEST_F(JournalStoreTest, IdleGameSaveInsertsRowOneThenUpdatesIt) {
@@ -131,7 +143,9 @@ TEST_F(JournalStoreTest, IdleGameSaveInsertsRowOneThenUpdatesIt) {
   // Saves that follow each other at once, one with a stray id.
   EXPECT_EQ(saveIdleGameState(db(), {{"game_state", "{\"souls\":2}"}}), 1);
   EXPECT_EQ(saveIdleGameState(db(), {{"id", 7}, {"game_state", "{\"souls\":3}"}}), 1);
-  EXPECT_EQ(getIdleGameState(db())->dump(), R"({"id":1,"game_state":"{\"souls\":3}"})");
+  const auto saved = getIdleGameState(db());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->dump(), R"({"id":1,"game_state":"{\"souls\":3}"})");
   EXPECT_EQ(scalar(db(), "SELECT count(*) FROM IdleGame"), 1);
 }
 

@@ -231,7 +231,9 @@ TEST_F(StoreFaultTest, ReadOnlyFilesAreKnownAtOpenAndRefuseWrites) {
           EXPECT_EQ(std::string(e.what()), reason);
         }
       }
-      EXPECT_EQ(getAllJournals(db)[0].at("game_title"), "Mine");
+      const Records journals = getAllJournals(db);
+      ASSERT_EQ(journals.size(), 1u);
+      EXPECT_EQ(journals[0].at("game_title"), "Mine");
     }
     // Writable again: the next open says nothing and writes.
     Database db = Database::open(file);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/content/markdown.h"
 #include "core/export/markdown_folder.h"
 
 namespace tallowmere::exporting {
@@ -122,6 +123,68 @@ TEST_F(MarkdownFolderTest, NothingIsLeftUnderTheNameWhenItFailsOrIsCancelled) {
   fs::create_directories(root_ / "empty");
   writeMarkdownFolder(journal(), (root_ / "empty").string());
   EXPECT_TRUE(fs::exists(root_ / "empty" / "index.md"));
+}
+
+// Every character Markdown reads as markup, alone as a word at the start,
+// in the middle and at the end of a paragraph's line: escaped wherever it
+// means something there, and only there.
+TEST(MarkdownEscapes, EveryMarkupCharacterAtEveryPlaceOfALine) {
+  struct Case {
+    const char* text;
+    const char* atStart;    // escaped form at the start of a line
+    const char* elsewhere;  // in the middle or at the end
+  } cases[] = {
+      // Anywhere: escapes, code spans and fences, emphasis and rules,
+      // strike-through, links and images, HTML and autolinks, quotes,
+      // headings (and their closing sequence), tables, character references.
+      {"\\", "\\\\", "\\\\"},
+      {"`", "\\`", "\\`"},
+      {"```", "\\`\\`\\`", "\\`\\`\\`"},
+      {"*", "\\*", "\\*"},
+      {"_", "\\_", "\\_"},
+      {"___", "\\_\\_\\_", "\\_\\_\\_"},
+      {"~", "\\~", "\\~"},
+      {"[", "\\[", "\\["},
+      {"]", "\\]", "\\]"},
+      {"![", "!\\[", "!\\["},
+      {"<", "\\<", "\\<"},
+      {">", "\\>", "\\>"},
+      {"#", "\\#", "\\#"},
+      {"|", "\\|", "\\|"},
+      {"&amp;", "\\&amp;", "\\&amp;"},
+      {"&#35;", "\\&\\#35;", "\\&\\#35;"},
+      {"&", "&", "&"},
+      {"!", "!", "!"},
+      // At the start only: bullets, rules and heading underlines, ordered
+      // lists with either delimiter.
+      {"-", "\\-", "-"},
+      {"+", "\\+", "+"},
+      {"=", "\\=", "="},
+      {"1.", "1\\.", "1."},
+      {"1)", "1\\)", "1)"},
+      {"2024.", "2024\\.", "2024."},
+  };
+  const auto exported = [](const std::string& line) {
+    return content::documentToMarkdown(content::DocumentBuilder().text(line + "\n").build(), {});
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    EXPECT_EQ(exported(text + " x"), std::string(c.atStart) + " x\n") << text;
+    EXPECT_EQ(exported("x " + text + " x"), "x " + std::string(c.elsewhere) + " x\n") << text;
+    EXPECT_EQ(exported("x " + text), "x " + std::string(c.elsewhere) + "\n") << text;
+    // A list item's text starts a line of its own too.
+    EXPECT_EQ(
+        content::documentToMarkdown(
+            content::DocumentBuilder().text(text + " x").text("\n", {{"list", "bullet"}}).build(),
+            {}),
+        "- " + std::string(c.atStart) + " x\n")
+        << text;
+  }
+  // Blanks before them do not make them plain: the first blank is written so
+  // that no block can start after it.
+  EXPECT_EQ(exported("  - x"), "&#32; - x\n");
+  EXPECT_EQ(exported("\t1. x"), "&#9;1. x\n");
+  EXPECT_EQ(exported("    code"), "&#32;   code\n");
 }
 
 TEST(SafeFileName, KeepsLettersAndReplacesWhatFileSystemsRefuse) {

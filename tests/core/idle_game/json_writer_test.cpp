@@ -95,6 +95,14 @@ TEST(JsonWriter, TextEscapedAsTheLibraryDoes) {
                                "\xF0\x9F\x90\x89 dragon",
                                "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"};
   for (const std::string& text : cases) EXPECT_EQ(written(text), Json(text).dump()) << text;
+  // Every control character, as the only special character of its text and
+  // among others.
+  for (char c = 0; c < 0x20; ++c) {
+    for (const std::string& text :
+         {"a" + std::string(1, c) + "b", std::string(1, c) + "\"\xC3\xA9\\"}) {
+      EXPECT_EQ(written(text), Json(text).dump()) << int(c);
+    }
+  }
   // Invalid UTF-8 is refused, as the library refuses to dump it.
   EXPECT_THROW(written("bad \xC3"), nlohmann::json::type_error);
 }

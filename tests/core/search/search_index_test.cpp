@@ -121,6 +121,9 @@ TEST_F(SearchIndexTest, FiltersByTagAndDate) {
   EXPECT_EQ(find("budget", "meet"), ids({}));
   EXPECT_EQ(find("budget", std::nullopt, "2024-01-01T00:00:00.000"),
             ids({"entry:" + std::to_string(recent)}));
+  // The start of a period belongs to it.
+  EXPECT_EQ(find("budget", std::nullopt, "2024-06-02T09:00:00.000"),
+            ids({"entry:" + std::to_string(recent)}));
   EXPECT_EQ(find("plan", "Work", "2024-01-01T00:00:00.000"), ids({}));
 }
 
@@ -180,6 +183,8 @@ TEST_F(SearchIndexTest, StoreTablesStayAsTheyAre) {
 TEST_F(SearchIndexTest, ADroppedIndexIsBuiltAgain) {
   const int64_t j = addJournal("Harbour");
   for (int i = 0; i < 300; ++i) addEntry(j, "Log " + std::to_string(i), "boats and ropes");
+  // Past the first slices of rows: a build that stops early misses it.
+  const int64_t anchor = addEntry(j, "Log 300", "boats and ropes and an anchor");
   addTask(j, "Paint the hull");
   db().exec("DROP TABLE SearchText");
   reopenUnbuilt();
@@ -197,6 +202,7 @@ TEST_F(SearchIndexTest, ADroppedIndexIsBuiltAgain) {
   EXPECT_GT(steps, 3);
   EXPECT_EQ(index().state(), IndexState::Ready);
   EXPECT_EQ(find("ropes").size(), 50u);
+  EXPECT_EQ(find("anchor"), ids({"entry:" + std::to_string(anchor)}));
   EXPECT_EQ(find("hull").size(), 1u);
   EXPECT_EQ(find("harbour").size(), 1u);
 }

@@ -12,6 +12,7 @@
 #include "app/screens/editor/insert_media_dialog.h"
 #include "app/screens/editor/link_dialog.h"
 #include "app/screens/editor/media_files.h"
+#include "app/utf8_text.h"
 #include "app/widgets/modal_barrier.h"
 #include "app/widgets/modal_dialog.h"
 #include "core/content/stored_content.h"
@@ -43,7 +44,7 @@ std::optional<QString> linkAt(editor::EditorController* controller) {
   const content::Json attributes = controller->selectionAttributes();
   const auto it = attributes.find("link");
   if (it == attributes.end() || !it->is_string()) return std::nullopt;
-  return QString::fromStdString(it->get<std::string>());
+  return utf8ToQString(it->get_ref<const std::string&>());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/editor/editor_view.h"
 #include "app/screens/editor/entry_editor_screen.h"
+#include "app/utf8_text.h"
 #include "core/search/search_query.h"
 #include "core/search/text_matches.h"
 #include "core/search/tokenizer.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The UTF-16 position of a byte offset into the UTF-8 form of text.
 int utf16Position(const std::string& utf8, size_t offset) {
-  return static_cast<int>(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(offset)).size());
+  return static_cast<int>(utf8ToQString(std::string_view(utf8).substr(0, offset)).size());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/screens/home/rename_journal_dialog.h"
 #include "app/screens/home/tag_names.h"
 #include "app/screens/record_values.h"
+#include "app/utf8_text.h"
 #include "app/widgets/confirm_delete_dialog.h"
 #include "app/widgets/options_menu.h"
 #include "app/widgets/tag_selector.h"
@@ -150,7 +151,7 @@ void HomeScreen::_showEditTagsDialog(const data::Record& journal) {
   const QString stored = recordText(journal, "tags");
   QStringList initial;
   for (const std::string& name : data::splitTags(stored.toStdString())) {
-    initial << QString::fromStdString(name);
+    initial << utf8ToQString(name);
   }
   auto* dialog = new EditTagsDialog(this, initial, stored);
   QPointer<EditTagsDialog> guard(dialog);

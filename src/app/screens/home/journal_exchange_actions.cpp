@@ -7,6 +7,7 @@
 #include "app/platform/platform_services.h"
 #include "app/screens/home/export_by_tag_dialog.h"
 #include "app/screens/home/tag_names.h"
+#include "app/utf8_text.h"
 #include "core/data/exchange.h"
 #include "core/diagnostics.h"
 
@@ -37,7 +38,7 @@ void JournalExchangeActions::exportSingleJournal(const data::Record& journal) {
     }
     auto it = journal.find("game_title");
     const bool absent = it == journal.end() || !it->is_string();
-    const QString title = absent ? QString() : QString::fromStdString(it->get<std::string>());
+    const QString title = absent ? QString() : utf8ToQString(it->get_ref<const std::string&>());
     const QString name =
         singleExportFileName(absent ? nullptr : &title, QDateTime::currentMSecsSinceEpoch());
     const std::string text = *outcome.value;

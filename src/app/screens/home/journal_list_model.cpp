@@ -1,15 +1,14 @@
 #include "app/screens/home/journal_list_model.h"
 
 #include "app/screens/spoken_text.h"
+#include "app/utf8_text.h"
 #include "core/data/tags_text.h"
 
 namespace tallowmere {
 
 namespace {
 
-QString qtext(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString qtext(std::string_view text) { return utf8ToQString(text); }
 
 }  // namespace
 
@@ -30,7 +29,7 @@ QStringList JournalListModel::tags(const Row& row) const {
   QStringList names;
   if (!row.hasTags) return names;
   for (const std::string& tag : data::splitTags(journals_.text(row.tags))) {
-    names << QString::fromStdString(tag);
+    names << utf8ToQString(tag);
   }
   return names;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/utf8_text.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ namespace tallowmere {
 inline QStringList tagNames(const std::vector<std::string>& names) {
   QStringList out;
   out.reserve(static_cast<qsizetype>(names.size()));
-  for (const std::string& name : names) out << QString::fromStdString(name);
+  for (const std::string& name : names) out << utf8ToQString(name);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/async.h"
 #include "app/screens/record_values.h"
+#include "app/utf8_text.h"
 #include "core/content/stored_content.h"
 
 #include <QHash>
@@ -30,7 +31,7 @@ void buildOne(data::Records& records, DisplayableEntries& out, std::size_t i) {
 }  // namespace
 
 QString plainTextPreview(const std::string& content) {
-  return QString::fromStdString(content::plainTextFromContent(content));
+  return utf8ToQString(content::plainTextFromContent(content));
 }
 
 QString plainTextPreview(const QString& content) { return plainTextPreview(content.toStdString()); }

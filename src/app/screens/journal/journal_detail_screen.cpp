@@ -11,6 +11,7 @@
 #include "app/screens/journal/journal_lists_pane.h"
 #include "app/screens/journal/task_dialog.h"
 #include "app/screens/record_values.h"
+#include "app/utf8_text.h"
 #include "app/widgets/confirm_delete_dialog.h"
 #include "app/widgets/options_menu.h"
 #include "core/data/journal_store.h"
@@ -34,7 +35,7 @@ std::optional<QString> optionalText(const std::optional<data::Record>& record, c
   if (!record) return std::nullopt;
   auto it = record->find(key);
   if (it == record->end() || !it->is_string()) return std::nullopt;
-  return QString::fromStdString(it->get<std::string>());
+  return utf8ToQString(it->get_ref<const std::string&>());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/screens/journal/journal_title_header.h"
 
 #include "app/screens/journal/elided_label.h"
+#include "app/utf8_text.h"
 #include "app/widgets/chip.h"
 #include "app/widgets/flow_layout.h"
 #include "core/data/tags_text.h"
@@ -12,7 +13,7 @@ namespace tallowmere {
 QStringList JournalTitleHeader::tagNames(const QString& tagsText) {
   QStringList names;
   for (const std::string& name : data::splitTags(tagsText.toStdString())) {
-    names << QString::fromStdString(name);
+    names << utf8ToQString(name);
   }
   return names;
 }

@@ -5,6 +5,7 @@
 #include "app/screens/search/search_panel.h"
 #include "app/screens/search/search_results_model.h"
 #include "app/screens/search/search_results_view.h"
+#include "app/utf8_text.h"
 #include "app/widgets/icons.h"
 #include "core/diagnostics.h"
 
@@ -165,7 +166,7 @@ void SearchBox::loadTags() {
            [this](const Outcome<std::vector<std::string>>& tags) {
              if (!tags.ok()) return;
              QStringList names;
-             for (const std::string& name : *tags.value) names << QString::fromStdString(name);
+             for (const std::string& name : *tags.value) names << utf8ToQString(name);
              panel_->setKnownTags(names);
            });
 }

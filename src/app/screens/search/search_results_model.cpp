@@ -1,6 +1,7 @@
 #include "app/screens/search/search_results_model.h"
 
 #include "app/screens/spoken_text.h"
+#include "app/utf8_text.h"
 
 #include <map>
 
@@ -26,16 +27,16 @@ SearchResultsModel::SearchResultsModel(QObject* parent) : QAbstractListModel(par
 MarkedLine SearchResultsModel::markedLine(const search::MarkedText& text) {
   MarkedLine line;
   size_t done = 0;
+  const std::string_view all = text.text;
   for (const search::TextRange& mark : text.marks) {
     if (mark.begin < done || mark.end > text.text.size()) continue;
-    line.text += QString::fromUtf8(text.text.data() + done, static_cast<qsizetype>(mark.begin - done));
-    const QString marked =
-        QString::fromUtf8(text.text.data() + mark.begin, static_cast<qsizetype>(mark.end - mark.begin));
+    line.text += utf8ToQString(all.substr(done, mark.begin - done));
+    const QString marked = utf8ToQString(all.substr(mark.begin, mark.end - mark.begin));
     line.marks.append({static_cast<int>(line.text.size()), static_cast<int>(marked.size())});
     line.text += marked;
     done = mark.end;
   }
-  line.text += QString::fromUtf8(text.text.data() + done, static_cast<qsizetype>(text.text.size() - done));
+  line.text += utf8ToQString(all.substr(done));
   return line;
 }
 
@@ -55,7 +56,7 @@ void SearchResultsModel::setHits(std::vector<search::SearchHit> hits) {
     const std::vector<int>& members = byJournal[journal];
     Row heading;
     heading.heading = true;
-    heading.journalTitle = QString::fromStdString(hits_[static_cast<size_t>(members[0])].journalTitle);
+    heading.journalTitle = utf8ToQString(hits_[static_cast<size_t>(members[0])].journalTitle);
     rows_.push_back(heading);
     for (int i : members) {
       const search::SearchHit& hit = hits_[static_cast<size_t>(i)];
