@@ -26,6 +26,9 @@ class APP_EXPORT HomeLayout : public QWidget {
   HomeLayout(QWidget* column, QWidget* journals, QWidget* parent = nullptr);
 
   bool isWide() const { return wide_; }
+  // A further tab of the narrow arrangement, after "Game" (the page is kept
+  // hidden until then).
+  void addNarrowTab(QWidget* page, const QString& name);
   // The narrow arrangement's tabs, or null before it was first needed.
   QTabWidget* tabs() const { return tabs_; }
 
@@ -44,6 +47,7 @@ class APP_EXPORT HomeLayout : public QWidget {
   QTabWidget* tabs_ = nullptr;
   QWidget* gameSlot_ = nullptr;
   QWidget* journalsSlot_ = nullptr;
+  QList<QPair<QWidget*, QString>> extraTabs_;
 };
 
 }  // namespace tallowmere
