@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
@@ -37,13 +38,27 @@ calendar::DayNumber dayNumberOf(const QDate& date) {
 
 calendar::Date dateOf(const QDate& date) { return {date.year(), date.month(), date.day()}; }
 
-QToolButton* yearButton(Qt::ArrowType arrow, const QString& name, QWidget* parent) {
+// A chevron pointing left or right, drawn for both pixel ratios.
+QIcon chevron(bool left) {
+  QPixmap pixmap(40, 40);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const qreal tip = left ? 7 : 13;
+  const qreal back = left ? 13 : 7;
+  painter.drawPolyline(QPolygonF({QPointF(back, 4), QPointF(tip, 10), QPointF(back, 16)}));
+  return QIcon(pixmap);
+}
+
+QToolButton* yearButton(bool left, const QString& name, QWidget* parent) {
   auto* button = new QToolButton(parent);
-  button->setArrowType(arrow);
+  button->setIcon(chevron(left));
   button->setToolTip(name);
   button->setAccessibleName(name);
   button->setAutoRaise(true);
-  button->setIconSize(QSize(18, 18));
+  button->setIconSize(QSize(20, 20));
   return button;
 }
 
@@ -70,6 +85,9 @@ CalendarScreen::CalendarScreen(Mode mode, const QDate& day, QWidget* parent)
   streak_->setObjectName(QStringLiteral("streakLine"));
   streak_->setTextFormat(Qt::PlainText);
   streak_->setWordWrap(true);
+  QFont streakFont = streak_->font();
+  streakFont.setPointSize(streakFont.pointSize() + 1);
+  streak_->setFont(streakFont);
   bodyLayout->addWidget(streak_);
 
   model_ = new HeatMapModel(this);
@@ -77,7 +95,10 @@ CalendarScreen::CalendarScreen(Mode mode, const QDate& day, QWidget* parent)
   map_->setHeatMap(model_);
   bodyLayout->addWidget(map_);
 
-  auto* below = new QHBoxLayout();
+  // The note and the legend end where the squares do.
+  auto* belowRow = new QWidget(body);
+  auto* below = new QHBoxLayout(belowRow);
+  below->setContentsMargins(0, 0, 0, 0);
   note_ = new QLabel(body);
   note_->setObjectName(QStringLiteral("calendarNote"));
   note_->setTextFormat(Qt::PlainText);
@@ -85,7 +106,8 @@ CalendarScreen::CalendarScreen(Mode mode, const QDate& day, QWidget* parent)
   note_->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
   below->addWidget(note_, 1);
   below->addWidget(new HeatMapLegend(body), 0, Qt::AlignTop);
-  bodyLayout->addLayout(below);
+  bodyLayout->addWidget(belowRow);
+  connect(map_, &HeatMapView::contentWidthChanged, belowRow, &QWidget::setMaximumWidth);
   layout->addWidget(body);
   layout->addWidget(divider(Qt::Horizontal, this));
 
@@ -142,7 +164,7 @@ QWidget* CalendarScreen::buildHeader(Mode mode) {
     row->addWidget(title);
     row->addSpacing(16);
   }
-  previous_ = yearButton(Qt::LeftArrow, QStringLiteral("Previous year"), header);
+  previous_ = yearButton(true, QStringLiteral("Previous year"), header);
   previous_->setObjectName(QStringLiteral("previousYear"));
   yearLabel_ = new QLabel(header);
   yearLabel_->setObjectName(QStringLiteral("yearLabel"));
@@ -152,7 +174,7 @@ QWidget* CalendarScreen::buildHeader(Mode mode) {
   yearLabel_->setFont(font);
   yearLabel_->setAlignment(Qt::AlignCenter);
   yearLabel_->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("0000")) + 8);
-  next_ = yearButton(Qt::RightArrow, QStringLiteral("Next year"), header);
+  next_ = yearButton(false, QStringLiteral("Next year"), header);
   next_->setObjectName(QStringLiteral("nextYear"));
   // The same day in the other year (29 February: the 28th in a common year).
   connect(previous_, &QToolButton::clicked, this, [this] {

@@ -35,8 +35,11 @@ void HeatMapDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setPen(QPen(Qt::white, ring));
     painter->drawRoundedRect(square.adjusted(-ring / 2, -ring / 2, ring / 2, ring / 2), radius,
                              radius);
-    painter->setPen(QPen(QColor(0x12, 0x12, 0x12), 1.0));
-    painter->drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    // Small squares keep their shade whole; the gap is dark enough there.
+    if (square.width() >= 12) {
+      painter->setPen(QPen(QColor(0x12, 0x12, 0x12), 1.0));
+      painter->drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
   }
   painter->restore();
 }

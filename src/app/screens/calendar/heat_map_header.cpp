@@ -9,6 +9,9 @@ HeatMapHeader::HeatMapHeader(Qt::Orientation orientation, QWidget* parent)
   setSectionResizeMode(QHeaderView::Fixed);
   setSectionsClickable(false);
   setHighlightSections(false);
+  // Text on the page's own background, not on header buttons.
+  viewport()->setAutoFillBackground(false);
+  setStyleSheet(QStringLiteral("QHeaderView { background: transparent; border: none; }"));
 }
 
 void HeatMapHeader::paintEvent(QPaintEvent*) {

@@ -25,7 +25,8 @@ HeatMapView::HeatMapView(QWidget* parent) : QTableView(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
+  setStyleSheet(QStringLiteral("QTableView { background: transparent; } "
+                               "QTableCornerButton::section { background: transparent; border: none; }"));
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     if (const QDate date = model_ ? model_->dateAt(index) : QDate(); date.isValid()) {
@@ -140,6 +141,7 @@ void HeatMapView::fitSquares() {
   const int side = verticalHeader()->width();
   const int available = width() - side - 2 * frameWidth();
   const int pitch = std::clamp(available / columns, kMinPitch, kMaxPitch);
+  const int content = side + columns * pitch + 2 * frameWidth();
   QFont labels = font();
   labels.setPixelSize(std::clamp(pitch - 2, 9, 12));
   if (pitch != pitch_ || horizontalHeader()->defaultSectionSize() != pitch) {
@@ -158,6 +160,10 @@ void HeatMapView::fitSquares() {
   const int height = labelHeight + 7 * pitch + 2 * frameWidth() +
                      (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
   if (minimumHeight() != height || maximumHeight() != height) setFixedHeight(height);
+  if (content != contentWidth_) {
+    contentWidth_ = content;
+    emit contentWidthChanged(content);
+  }
 }
 
 }  // namespace tallowmere

@@ -18,7 +18,7 @@ class HeatMapModel;
 class APP_EXPORT HeatMapView : public QTableView {
   Q_OBJECT
  public:
-  static constexpr int kMinPitch = 10;
+  static constexpr int kMinPitch = 9;
   static constexpr int kMaxPitch = 20;
 
   explicit HeatMapView(QWidget* parent = nullptr);
@@ -29,6 +29,8 @@ class APP_EXPORT HeatMapView : public QTableView {
   // Within the year shown; other dates are ignored.
   void setCurrentDate(const QDate& date);
   int pitch() const { return pitch_; }
+  // How wide the labels and squares are (the view may be wider).
+  int contentWidth() const { return contentWidth_; }
   // Where a date's square is, in the viewport (tests, screenshots).
   QRect squareRect(const QDate& date) const;
 
@@ -39,6 +41,7 @@ class APP_EXPORT HeatMapView : public QTableView {
   void dayActivated(const QDate& date);
   // A key moved to a day of another year.
   void otherYearRequested(const QDate& date);
+  void contentWidthChanged(int width);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -52,6 +55,7 @@ class APP_EXPORT HeatMapView : public QTableView {
 
   HeatMapModel* model_ = nullptr;
   int pitch_ = kMaxPitch;
+  int contentWidth_ = 0;
 };
 
 }  // namespace tallowmere
