@@ -1,12 +1,16 @@
 #include "core/calendar/calendar_date.h"
 #include "core/calendar/on_this_day.h"
 #include "core/calendar/writing_days.h"
+#include "core/data/fault_vfs.h"
 #include "core/data/journal_store.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -302,6 +306,45 @@ TEST(CalendarDaysTest, OnThisDayLooksAtEarlierYearsOfTodaysMonthAndDay) {
     EXPECT_EQ(found.years, c.years);
     EXPECT_EQ(found.latest, c.latest);
   }
+}
+
+}  // namespace
+}  // namespace tallowmere::calendar
+
+namespace tallowmere::calendar {
+namespace {
+
+// A store that cannot be written has no day index and gets none: the
+// calendar reads it all the same.
+TEST(CalendarDaysTest, AReadOnlyStoreIsReadWithoutTheIndex) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tallowmere-calendar-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "Tallowmere.db").string();
+  {
+    data::Database db = data::Database::open(path);
+    const int64_t j = data::insertJournal(db, {{"game_title", "J"}, {"created_at", "2024-01-01"}});
+    for (const char* at : {"2025-12-03T10:00:00.000", "2026-12-02T10:00:00.000", "2026-12-03T09:00:00.000"}) {
+      data::insertEntry(db, {{"journal_id", j}, {"title", at}, {"content", "[]"}, {"created_at", at}});
+    }
+  }
+  {
+    data::testing::FaultVfs vfs;
+    vfs.openReadOnly(SQLITE_OPEN_MAIN_DB);
+    data::Database db = data::Database::open(path);
+    ASSERT_FALSE(db.readOnlyReason().empty());
+    const WritingDays writing = loadWritingDays(db);
+    EXPECT_EQ(writing.days.size(), 3u);
+    EXPECT_EQ(streaksOf(writing, day("2026-12-03")), (Streaks{2, 2}));
+    EXPECT_EQ(loadDayItems(db, {2026, 12, 3}).entries.size(), 1u);
+    EXPECT_EQ(loadOnThisDay(db, {2026, 12, 3}).years, std::vector<int>{2025});
+    data::Statement index =
+        db.prepare("SELECT count(*) FROM sqlite_master WHERE name = 'EntriesByDay'");
+    ASSERT_TRUE(index.step());
+    EXPECT_EQ(index.columnInt64(0), 0);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
