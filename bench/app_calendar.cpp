@@ -29,14 +29,18 @@ void seed(QTemporaryDir& dir, int entries, bool oneDay) {
   DatabaseHelper::instance().resetForTesting(dir.path() + QStringLiteral("/Tallowmere.db"));
   DatabaseHelper::instance()
       .run([entries, oneDay](data::Database& db) {
-        db.exec("INSERT INTO Journals (game_title, created_at, tags) VALUES ('J', '2025-01-01', '')");
-        const std::string day = oneDay ? "'2025-06-01'" : "date('2025-01-01', '+' || (i % 365) || ' days')";
+        db.exec(
+            "INSERT INTO Journals (game_title, created_at, tags) VALUES ('J', '2025-01-01', '')");
+        const std::string day =
+            oneDay ? "'2025-06-01'" : "date('2025-01-01', '+' || (i % 365) || ' days')";
         const std::string sql =
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
             std::to_string(entries - 1) +
             ") INSERT INTO Entries (journal_id, title, content, created_at) "
             "SELECT 1, 'Entry ' || i, '[{\"insert\":\"Some text\\n\"}]', " +
-            day + " || 'T' || printf('%02d:%02d:%02d.%03d', i % 24, i % 60, (i / 60) % 60, i % 1000) FROM n";
+            day +
+            " || 'T' || printf('%02d:%02d:%02d.%03d', i % 24, i % 60, (i / 60) % 60, i % 1000) "
+            "FROM n";
         db.exec(sql.c_str());
         // The day index is made once, at the first read; not part of an opening.
         calendar::prepareCalendarIndex(db);
@@ -73,10 +77,18 @@ void openCalendar(benchmark::State& state, bool oneDay) {
 }
 
 void BM_OpenCalendarYear(benchmark::State& state) { openCalendar(state, false); }
-BENCHMARK(BM_OpenCalendarYear)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_OpenCalendarYear)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
 
 void BM_OpenCalendarOnADayOfAllEntries(benchmark::State& state) { openCalendar(state, true); }
-BENCHMARK(BM_OpenCalendarOnADayOfAllEntries)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_OpenCalendarOnADayOfAllEntries)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace
 

@@ -32,8 +32,8 @@ int daysInMonth(int year, int month) {
 }
 
 bool isValid(const Date& date) {
-  return date.year >= kFirstYear && date.year <= kLastYear && date.month >= 1 &&
-         date.month <= 12 && date.day >= 1 && date.day <= daysInMonth(date.year, date.month);
+  return date.year >= kFirstYear && date.year <= kLastYear && date.month >= 1 && date.month <= 12 &&
+         date.day >= 1 && date.day <= daysInMonth(date.year, date.month);
 }
 
 DayNumber dayNumber(const Date& date) {

@@ -21,13 +21,23 @@ namespace {
 const std::string kEntryDay = "substr(created_at, 1, 10)";
 
 bool indexExists(Database& db) {
-  Statement stmt =
-      db.cached("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'EntriesByDay'");
+  Statement stmt = db.cached(
+      "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'EntriesByDay'");
   return stmt.step() && stmt.columnInt64(0) == 1;
 }
 
 std::string textOf(Statement& stmt, int column) {
   return stmt.isNull(column) ? std::string() : stmt.columnText(column);
+}
+
+// Rows of id, journal id, text, time, journal title, journal tags.
+std::vector<DayItem> itemsOf(Statement& stmt) {
+  std::vector<DayItem> items;
+  while (stmt.step()) {
+    items.push_back({stmt.columnInt64(0), stmt.columnInt64(1), textOf(stmt, 2), textOf(stmt, 3),
+                     textOf(stmt, 4), textOf(stmt, 5)});
+  }
+  return items;
 }
 
 }  // namespace
@@ -55,8 +65,8 @@ void prepareCalendarIndex(Database& db) noexcept {
 
 WritingDays loadWritingDays(Database& db) {
   prepareCalendarIndex(db);
-  std::string sql =
-      "SELECT day, sum(entries), sum(tasks) FROM (SELECT " + kEntryDay + " AS day, count(*) AS entries, 0 AS tasks FROM Entries GROUP BY day";
+  std::string sql = "SELECT day, sum(entries), sum(tasks) FROM (SELECT " + kEntryDay +
+                    " AS day, count(*) AS entries, 0 AS tasks FROM Entries GROUP BY day";
   if (data::taskCompletionsExist(db)) {
     sql +=
         " UNION ALL SELECT substr(c.completed_at, 1, 10) AS day, 0, count(*) "
@@ -91,10 +101,7 @@ DayItems loadDayItems(Database& db, const Date& day) {
         "FROM Entries e LEFT JOIN Journals j ON j.id = e.journal_id "
         "WHERE substr(e.created_at, 1, 10) = ? ORDER BY e.created_at, e.id");
     stmt.bind(1, key);
-    while (stmt.step()) {
-      items.entries.push_back({stmt.columnInt64(0), stmt.columnInt64(1), textOf(stmt, 2),
-                               textOf(stmt, 3), textOf(stmt, 4), textOf(stmt, 5)});
-    }
+    items.entries = itemsOf(stmt);
   }
   if (!data::taskCompletionsExist(db)) return items;
   Statement stmt = db.cached(
@@ -104,10 +111,7 @@ DayItems loadDayItems(Database& db, const Date& day) {
       "WHERE t.is_completed = 1 AND substr(c.completed_at, 1, 10) = ? "
       "ORDER BY c.completed_at, t.id");
   stmt.bind(1, key);
-  while (stmt.step()) {
-    items.tasks.push_back({stmt.columnInt64(0), stmt.columnInt64(1), textOf(stmt, 2),
-                           textOf(stmt, 3), textOf(stmt, 4), textOf(stmt, 5)});
-  }
+  items.tasks = itemsOf(stmt);
   return items;
 }
 
@@ -117,8 +121,9 @@ OnThisDay loadOnThisDay(Database& db, const Date& today) {
   // of the index per day asked for.
   int firstYear = kFirstYear;
   {
-    Statement stmt = db.cached("SELECT " + kEntryDay +
-                               " AS day FROM Entries WHERE day >= '0001-01-01' ORDER BY day LIMIT 1");
+    Statement stmt =
+        db.cached("SELECT " + kEntryDay +
+                  " AS day FROM Entries WHERE day >= '0001-01-01' ORDER BY day LIMIT 1");
     if (!stmt.step()) return {};
     const std::string first = textOf(stmt, 0);
     if (auto date = dayOfCreationTime(first)) firstYear = date->year;

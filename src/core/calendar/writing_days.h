@@ -38,27 +38,19 @@ void prepareCalendarIndex(data::Database& db) noexcept;
 // (entries) and the completion times (tasks) and counts per day.
 WritingDays loadWritingDays(data::Database& db);
 
-struct DayEntry {
+// An entry made on a day, or a task completed on it.
+struct DayItem {
   int64_t id = 0;
   int64_t journalId = 0;
-  std::string title;
-  std::string createdAt;
+  std::string text;          // the entry's title, the task's description
+  std::string at;            // the entry's creation time, the task's completion time
   std::string journalTitle;  // empty when the journal is gone
   std::string journalTags;
 };
 
-struct DayTask {
-  int64_t id = 0;
-  int64_t journalId = 0;
-  std::string description;
-  std::string completedAt;
-  std::string journalTitle;
-  std::string journalTags;
-};
-
 struct DayItems {
-  std::vector<DayEntry> entries;  // oldest first
-  std::vector<DayTask> tasks;     // in the order they were completed
+  std::vector<DayItem> entries;  // oldest first
+  std::vector<DayItem> tasks;    // in the order they were completed
 };
 
 // The entries made on the day and the tasks completed on it, of every journal.

@@ -233,7 +233,9 @@ TEST_F(TreeWalkTest, CalendarWithADay) {
   // Tab: the back button, the year's arrows, the squares, the day.
   QList<QWidget*> stops;
   for (QWidget* w = app_->nextInFocusChain(); w != app_.get(); w = w->nextInFocusChain()) {
-    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && calendar->isAncestorOf(w)) stops << w;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && calendar->isAncestorOf(w)) {
+      stops << w;
+    }
   }
   ASSERT_EQ(stops.size(), 5);
   EXPECT_EQ(stops.at(0)->accessibleName(), QStringLiteral("Back"));

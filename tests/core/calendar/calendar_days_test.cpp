@@ -24,12 +24,15 @@ class WritingStore {
  public:
   explicit WritingStore(const std::vector<std::string>& createdAts)
       : db_(data::Database::openInMemory()) {
-    journal_ = data::insertJournal(db_, {{"game_title", "J"}, {"created_at", "2024-01-01T00:00:00.000"}});
+    journal_ =
+        data::insertJournal(db_, {{"game_title", "J"}, {"created_at", "2024-01-01T00:00:00.000"}});
     for (const std::string& at : createdAts) add(at);
   }
   int64_t add(const std::string& createdAt) {
-    return data::insertEntry(
-        db_, {{"journal_id", journal_}, {"title", createdAt}, {"content", "[]"}, {"created_at", createdAt}});
+    return data::insertEntry(db_, {{"journal_id", journal_},
+                                   {"title", createdAt},
+                                   {"content", "[]"},
+                                   {"created_at", createdAt}});
   }
   data::Database& db() { return db_; }
   int64_t journal() const { return journal_; }
@@ -121,9 +124,10 @@ TEST(CalendarDaysTest, DayArithmeticHoldsAcrossLeapDaysAndNineteenSeventy) {
     int months;
     Date to;
   };
-  for (const Move& m : {Move{{2024, 3, 31}, -1, {2024, 2, 29}}, Move{{2023, 3, 31}, -1, {2023, 2, 28}},
-                        Move{{2024, 1, 31}, 1, {2024, 2, 29}}, Move{{2024, 12, 15}, 1, {2025, 1, 15}},
-                        Move{{1970, 1, 10}, -1, {1969, 12, 10}}, Move{{2024, 5, 31}, 12, {2025, 5, 31}}}) {
+  for (const Move& m :
+       {Move{{2024, 3, 31}, -1, {2024, 2, 29}}, Move{{2023, 3, 31}, -1, {2023, 2, 28}},
+        Move{{2024, 1, 31}, 1, {2024, 2, 29}}, Move{{2024, 12, 15}, 1, {2025, 1, 15}},
+        Move{{1970, 1, 10}, -1, {1969, 12, 10}}, Move{{2024, 5, 31}, 12, {2025, 5, 31}}}) {
     EXPECT_EQ(addMonths(m.from, m.months), m.to) << dayKey(m.from) << " " << m.months;
   }
   EXPECT_EQ(withYear({2024, 2, 29}, 2025), (Date{2025, 2, 28}));
@@ -140,7 +144,10 @@ TEST(CalendarDaysTest, StreaksCountLocalCalendarDaysOfEntries) {
   const std::vector<Case> cases = {
       {"no entries", {}, "2026-12-03", {0, 0}},
       {"today only", {"2026-12-03T09:00:00.000"}, "2026-12-03", {1, 1}},
-      {"yesterday still counts until today ends", {"2026-12-02T23:59:59.999"}, "2026-12-03", {1, 1}},
+      {"yesterday still counts until today ends",
+       {"2026-12-02T23:59:59.999"},
+       "2026-12-03",
+       {1, 1}},
       {"two days ago breaks it", {"2026-12-01T10:00:00.000"}, "2026-12-03", {0, 1}},
       {"several entries a day count once",
        {"2026-12-01T08:00:00.000", "2026-12-01T21:00:00.000", "2026-12-02T07:00:00.000",
@@ -154,20 +161,30 @@ TEST(CalendarDaysTest, StreaksCountLocalCalendarDaysOfEntries) {
        {2, 3}},
       // Minutes apart in our zoneless form but on two calendar days: the
       // clocks were put back or the user crossed zones in between.
-      {"midnight between two entries", {"2026-03-28T23:59:00.000", "2026-03-29T00:01:00.000"},
-       "2026-03-29", {2, 2}},
+      {"midnight between two entries",
+       {"2026-03-28T23:59:00.000", "2026-03-29T00:01:00.000"},
+       "2026-03-29",
+       {2, 2}},
       // 22:00 in New York, then 22:00 the next day in Tokyo: 38 hours apart
       // in absolute time yet two days in a row for the writer (read in one
       // zone both would fall on the 6th and the streak would break).
-      {"flying east keeps the streak", {"2024-03-05T22:00:00-05:00", "2024-03-06T22:00:00+09:00"},
-       "2024-03-06", {2, 2}},
+      {"flying east keeps the streak",
+       {"2024-03-05T22:00:00-05:00", "2024-03-06T22:00:00+09:00"},
+       "2024-03-06",
+       {2, 2}},
       // 08:00 in Tokyo, then 20:00 the same date in New York: one day for
       // the writer (read in Tokyo time the second would be the 6th).
-      {"flying west invents none", {"2024-03-05T08:00:00+09:00", "2024-03-05T20:00:00-05:00"},
-       "2024-03-06", {1, 1}},
-      {"daylight saving day", {"2026-03-08T01:30:00.000", "2026-03-08T03:30:00.000"}, "2026-03-08",
+      {"flying west invents none",
+       {"2024-03-05T08:00:00+09:00", "2024-03-05T20:00:00-05:00"},
+       "2024-03-06",
        {1, 1}},
-      {"over a leap day", {"2024-02-28T10:00", "2024-02-29T10:00", "2024-03-01T10:00"}, "2024-03-01",
+      {"daylight saving day",
+       {"2026-03-08T01:30:00.000", "2026-03-08T03:30:00.000"},
+       "2026-03-08",
+       {1, 1}},
+      {"over a leap day",
+       {"2024-02-28T10:00", "2024-02-29T10:00", "2024-03-01T10:00"},
+       "2024-03-01",
        {3, 3}},
       {"28 February to 1 March in a common year are two days in a row",
        {"2023-02-28T10:00", "2023-03-01T10:00"},
@@ -175,13 +192,18 @@ TEST(CalendarDaysTest, StreaksCountLocalCalendarDaysOfEntries) {
        {2, 2}},
       {"but not in a leap year", {"2024-02-28T10:00", "2024-03-01T10:00"}, "2024-03-01", {1, 1}},
       {"over the new year", {"2025-12-31T23:00", "2026-01-01T00:30"}, "2026-01-01", {2, 2}},
-      {"over 1970", {"1969-12-30T12:00", "1969-12-31T12:00", "1970-01-01T12:00"}, "1970-01-02", {3, 3}},
+      {"over 1970",
+       {"1969-12-30T12:00", "1969-12-31T12:00", "1970-01-01T12:00"},
+       "1970-01-02",
+       {3, 3}},
       {"future days make no streak",
        {"2026-12-03T10:00", "2026-12-04T10:00", "2026-12-05T10:00", "2026-12-06T10:00"},
        "2026-12-03",
        {1, 1}},
-      {"unreadable times make no day", {"2026-12-02T10:00", "yesterday", "1764720000", "2026-12-03"},
-       "2026-12-03", {2, 2}},
+      {"unreadable times make no day",
+       {"2026-12-02T10:00", "yesterday", "1764720000", "2026-12-03"},
+       "2026-12-03",
+       {2, 2}},
   };
   for (const char* zone : InZones::kZones) {
     InZones in(zone);
@@ -284,17 +306,29 @@ TEST(CalendarDaysTest, OnThisDayLooksAtEarlierYearsOfTodaysMonthAndDay) {
        3,
        {2024, 2025},
        Date{2025, 12, 3}},
-      {"before 1970 and with an offset", {"1969-12-03T23:30:00-08:00", "12/03/2020"}, {2026, 12, 3}, 1,
-       {1969}, Date{1969, 12, 3}},
+      {"before 1970 and with an offset",
+       {"1969-12-03T23:30:00-08:00", "12/03/2020"},
+       {2026, 12, 3},
+       1,
+       {1969},
+       Date{1969, 12, 3}},
       {"29 February shows on 28 February of a common year",
        {"2024-02-29T10:00", "2025-02-28T10:00", "2020-02-29T10:00"},
        {2027, 2, 28},
        3,
        {2020, 2024, 2025},
        Date{2025, 2, 28}},
-      {"but not on 28 February of a leap year", {"2024-02-29T10:00"}, {2028, 2, 28}, 0, {},
+      {"but not on 28 February of a leap year",
+       {"2024-02-29T10:00"},
+       {2028, 2, 28},
+       0,
+       {},
        std::nullopt},
-      {"and on 29 February of one", {"2024-02-29T10:00", "2027-02-28T10:00"}, {2028, 2, 29}, 1, {2024},
+      {"and on 29 February of one",
+       {"2024-02-29T10:00", "2027-02-28T10:00"},
+       {2028, 2, 29},
+       1,
+       {2024},
        Date{2024, 2, 29}},
       {"nor on 1 March", {"2024-02-29T10:00"}, {2027, 3, 1}, 0, {}, std::nullopt},
   };
@@ -317,16 +351,18 @@ namespace {
 // A store that cannot be written has no day index and gets none: the
 // calendar reads it all the same.
 TEST(CalendarDaysTest, AReadOnlyStoreIsReadWithoutTheIndex) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tallowmere-calendar-" + std::to_string(::getpid()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("tallowmere-calendar-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "Tallowmere.db").string();
   {
     data::Database db = data::Database::open(path);
     const int64_t j = data::insertJournal(db, {{"game_title", "J"}, {"created_at", "2024-01-01"}});
-    for (const char* at : {"2025-12-03T10:00:00.000", "2026-12-02T10:00:00.000", "2026-12-03T09:00:00.000"}) {
-      data::insertEntry(db, {{"journal_id", j}, {"title", at}, {"content", "[]"}, {"created_at", at}});
+    for (const char* at :
+         {"2025-12-03T10:00:00.000", "2026-12-02T10:00:00.000", "2026-12-03T09:00:00.000"}) {
+      data::insertEntry(db,
+                        {{"journal_id", j}, {"title", at}, {"content", "[]"}, {"created_at", at}});
     }
   }
   {

@@ -1,7 +1,7 @@
+#include "core/data/task_completions.h"
 #include "core/calendar/writing_days.h"
 #include "core/data/exchange.h"
 #include "core/data/journal_store.h"
-#include "core/data/task_completions.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,9 @@ std::optional<std::string> completedAt(Database& db, int64_t task) {
 TEST(TaskCompletionsTest, TheTimeIsNotedWhenATaskTurnsCompletedAndForgottenWhenItTurnsOpen) {
   Database db = Database::openInMemory();
   const int64_t journal = insertJournal(db, {{"game_title", "J"}, {"created_at", "2024-01-01"}});
-  const int64_t task = insertTask(
-      db, {{"journal_id", journal}, {"description", "Walk"}, {"created_at", "2020-05-05T10:00:00.000"}});
+  const int64_t task = insertTask(db, {{"journal_id", journal},
+                                       {"description", "Walk"},
+                                       {"created_at", "2020-05-05T10:00:00.000"}});
   EXPECT_FALSE(taskCompletionsExist(db));  // nothing is made before it is needed
 
   // The task dialog saves whole records: text, flag and creation time.
@@ -71,11 +72,12 @@ TEST(TaskCompletionsTest, TheTimeIsNotedWhenATaskTurnsCompletedAndForgottenWhenI
 TEST(TaskCompletionsTest, TasksThatCameCompletedHaveNoDay) {
   Database db = Database::openInMemory();
   importJournalsFromJson(
-      db,
-      R"([{"journal":{"game_title":"Old","created_at":"2019-01-01T00:00:00.000","tags":""},)"
-      R"("entries":[],"tasks":[{"description":"Done long ago","is_completed":1,)"
-      R"("created_at":"2019-01-02T00:00:00.000"}]}])");
-  insertTask(db, {{"journal_id", 1}, {"description", "Added done"}, {"is_completed", 1},
+      db, R"([{"journal":{"game_title":"Old","created_at":"2019-01-01T00:00:00.000","tags":""},)"
+          R"("entries":[],"tasks":[{"description":"Done long ago","is_completed":1,)"
+          R"("created_at":"2019-01-02T00:00:00.000"}]}])");
+  insertTask(db, {{"journal_id", 1},
+                  {"description", "Added done"},
+                  {"is_completed", 1},
                   {"created_at", "2019-01-03T00:00:00.000"}});
   Statement count = db.prepare("SELECT count(*) FROM Tasks WHERE is_completed = 1");
   ASSERT_TRUE(count.step());

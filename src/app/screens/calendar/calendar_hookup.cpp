@@ -8,13 +8,13 @@
 #include "app/screens/home/home_screen.h"
 
 #include <QAction>
-#include <QListView>
-#include <QPushButton>
-#include <QToolButton>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace tallowmere {
 
@@ -52,7 +52,8 @@ CalendarHookup::CalendarHookup(HomeScreen* home)
   QWidget* list = home_->journalList();
   QWidget::setTabOrder(list->previousInFocusChain(), bar_->openButton());
   QWidget::setTabOrder(bar_->openButton(), bar_->closeButton());
-  connect(bar_, &OnThisDayBar::openRequested, this, [this](const QDate& day) { openCalendar(day); });
+  connect(bar_, &OnThisDayBar::openRequested, this,
+          [this](const QDate& day) { openCalendar(day); });
   // Every reload of the list (a change, a restore, a return from a page)
   // looks again.
   connect(home_, &HomeScreen::journalsLoaded, bar_, &OnThisDayBar::refresh);

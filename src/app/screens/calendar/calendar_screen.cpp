@@ -10,6 +10,7 @@
 #include "app/screens/calendar/heat_map_view.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/search/search_result_opener.h"
+#include "app/widgets/back_button.h"
 #include "app/widgets/drawn_icons.h"
 #include "core/diagnostics.h"
 
@@ -120,19 +121,17 @@ CalendarScreen::CalendarScreen(Mode mode, const QDate& day, QWidget* parent)
   connect(dayTimer_, &QTimer::timeout, this, [this] { loadDay(timedDay_); });
   connect(map_, &HeatMapView::dayChosen, this, &CalendarScreen::chooseDay);
   connect(map_, &HeatMapView::dayActivated, this, &CalendarScreen::activateDay);
-  connect(map_, &HeatMapView::otherYearRequested, this, [this](const QDate& date) {
-    showYear(date);
-  });
-  connect(day_, &DayPanel::entryOpenRequested, this, [this](const calendar::DayEntry& e) {
-    openItem(data::RowKind::Entry, e.id, e.journalId, e.journalTitle, e.journalTags);
-  });
-  connect(day_, &DayPanel::taskOpenRequested, this, [this](const calendar::DayTask& t) {
-    openItem(data::RowKind::Task, t.id, t.journalId, t.journalTitle, t.journalTags);
-  });
+  connect(map_, &HeatMapView::otherYearRequested, this,
+          [this](const QDate& date) { showYear(date); });
+  connect(day_, &DayPanel::entryOpenRequested, this,
+          [this](const calendar::DayItem& entry) { openItem(data::RowKind::Entry, entry); });
+  connect(day_, &DayPanel::taskOpenRequested, this,
+          [this](const calendar::DayItem& task) { openItem(data::RowKind::Task, task); });
   connect(day_, &DayPanel::backRequested, this, [this] { map_->setFocus(Qt::OtherFocusReason); });
 
   if (mode == Mode::Page) {
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
       auto* shortcut = new QShortcut(keys, this);
       shortcut->setContext(Qt::WidgetWithChildrenShortcut);
       connect(shortcut, &QShortcut::activated, this, &CalendarScreen::leave);
@@ -147,13 +146,7 @@ QWidget* CalendarScreen::buildHeader(Mode mode) {
   row->setContentsMargins(mode == Mode::Page ? 8 : 12, 8, 12, 0);
   row->setSpacing(4);
   if (mode == Mode::Page) {
-    auto* back = new QToolButton(header);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAccessibleName(QStringLiteral("Back"));
-    back->setIcon(drawnIcons::backArrow(24, Qt::white));
-    back->setIconSize(QSize(24, 24));
-    back->setAutoRaise(true);
+    QToolButton* back = backButton(header);
     connect(back, &QToolButton::clicked, this, &CalendarScreen::leave);
     row->addWidget(back);
     auto* title = new QLabel(QStringLiteral("Calendar"), header);
@@ -218,8 +211,7 @@ void CalendarScreen::reload() {
     }
     writing_ = std::move(*outcome.value);
     today_ = QDate::currentDate();
-    streak_->setText(
-        calendarTexts::streakLine(calendar::streaksOf(writing_, dayNumberOf(today_))));
+    streak_->setText(calendarTexts::streakLine(calendar::streaksOf(writing_, dayNumberOf(today_))));
     QDate day = std::exchange(pendingDay_, QDate());
     if (!day.isValid()) day = loaded_ ? currentDate() : today_;
     loaded_ = true;
@@ -249,8 +241,9 @@ void CalendarScreen::showYear(const QDate& wanted) {
   const calendar::DayNumber first = dayNumberOf(QDate(shown, 1, 1));
   const calendar::DayNumber last = dayNumberOf(QDate(shown, 12, 31));
   HeatMapModel::Counts counts(last - first + 1);
-  auto it = std::lower_bound(writing_.days.begin(), writing_.days.end(), first,
-                             [](const calendar::DayCount& c, calendar::DayNumber d) { return c.day < d; });
+  auto it = std::lower_bound(
+      writing_.days.begin(), writing_.days.end(), first,
+      [](const calendar::DayCount& c, calendar::DayNumber d) { return c.day < d; });
   bool any = false;
   for (; it != writing_.days.end() && it->day <= last; ++it) {
     counts[it->day - first] = {it->entries, it->tasks};
@@ -305,8 +298,7 @@ void CalendarScreen::activateDay(const QDate& date) {
   loadDay(date);
 }
 
-void CalendarScreen::openItem(data::RowKind kind, int64_t id, int64_t journalId,
-                              const std::string& journalTitle, const std::string& journalTags) {
+void CalendarScreen::openItem(data::RowKind kind, const calendar::DayItem& item) {
   // As search results open: an entry in the editor above its journal, a
   // task's journal.
   MyApp* app = MyApp::of(this);
@@ -314,10 +306,10 @@ void CalendarScreen::openItem(data::RowKind kind, int64_t id, int64_t journalId,
   if (!home) return;
   search::SearchHit hit;
   hit.kind = kind;
-  hit.id = id;
-  hit.journalId = journalId;
-  hit.journalTitle = journalTitle;
-  hit.journalTags = journalTags;
+  hit.id = item.id;
+  hit.journalId = item.journalId;
+  hit.journalTitle = item.journalTitle;
+  hit.journalTags = item.journalTags;
   openSearchResult(home, hit, QString());
 }
 

@@ -65,8 +65,7 @@ class APP_EXPORT CalendarScreen : public QWidget {
   void chooseDay(const QDate& date);
   void loadDay(const QDate& date);
   void activateDay(const QDate& date);
-  void openItem(data::RowKind kind, int64_t id, int64_t journalId, const std::string& journalTitle,
-                const std::string& journalTags);
+  void openItem(data::RowKind kind, const calendar::DayItem& item);
   void leave();
 
   HeatMapModel* model_;

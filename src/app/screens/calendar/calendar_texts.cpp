@@ -23,8 +23,9 @@ QString dayInWords(const QDate& date) {
 }
 
 QString countsInWords(int64_t entries, int64_t tasks) {
-  QString text = entries == 0 ? QStringLiteral("no entries")
-                              : counted(entries, QStringLiteral("entry"), QStringLiteral("entries"));
+  QString text = entries == 0
+                     ? QStringLiteral("no entries")
+                     : counted(entries, QStringLiteral("entry"), QStringLiteral("entries"));
   if (tasks > 0) {
     text += QStringLiteral(", ") +
             counted(tasks, QStringLiteral("completed task"), QStringLiteral("completed tasks"));
@@ -37,7 +38,9 @@ QString spokenDay(const QDate& date, int64_t entries, int64_t tasks) {
 }
 
 QString streakLine(const calendar::Streaks& streaks) {
-  const auto days = [](int64_t n) { return counted(n, QStringLiteral("day"), QStringLiteral("days")); };
+  const auto days = [](int64_t n) {
+    return counted(n, QStringLiteral("day"), QStringLiteral("days"));
+  };
   return QStringLiteral("Current streak: ") + days(streaks.current) +
          QStringLiteral(" \u00B7 Longest: ") + days(streaks.longest);
 }

@@ -50,10 +50,11 @@ void DayItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                     metrics.elidedText(index.data().toString(), Qt::ElideRight, line.width()));
   line.translate(0, metrics.height());
-  painter->setPen(current && view->hasFocus() ? QColor(0xE3, 0xF2, 0xFD) : QColor(0xBD, 0xBD, 0xBD));
-  painter->drawText(
-      line, Qt::AlignLeft | Qt::AlignVCenter,
-      metrics.elidedText(index.data(DayItemsModel::DetailRole).toString(), Qt::ElideRight, line.width()));
+  painter->setPen(current && view->hasFocus() ? QColor(0xE3, 0xF2, 0xFD)
+                                              : QColor(0xBD, 0xBD, 0xBD));
+  painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                    metrics.elidedText(index.data(DayItemsModel::DetailRole).toString(),
+                                       Qt::ElideRight, line.width()));
   painter->restore();
 }
 

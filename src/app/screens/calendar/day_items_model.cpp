@@ -40,13 +40,14 @@ DayItemsModel::Kind DayItemsModel::kind(int row) const {
   return Kind::Heading;
 }
 
-const calendar::DayEntry* DayItemsModel::entry(int row) const {
+const calendar::DayItem* DayItemsModel::entry(int row) const {
   const int i = row - entriesStart();
-  if (items_.entries.empty() || i < 0 || i >= static_cast<int>(items_.entries.size())) return nullptr;
+  if (items_.entries.empty() || i < 0 || i >= static_cast<int>(items_.entries.size()))
+    return nullptr;
   return &items_.entries[i];
 }
 
-const calendar::DayTask* DayItemsModel::task(int row) const {
+const calendar::DayItem* DayItemsModel::task(int row) const {
   const int heading = tasksHeading();
   const int i = row - heading - 1;
   if (heading < 0 || i < 0 || i >= static_cast<int>(items_.tasks.size())) return nullptr;
@@ -66,13 +67,14 @@ QVariant DayItemsModel::data(const QModelIndex& index, int role) const {
   const int row = index.row();
   QString title;
   QString more;
-  if (const calendar::DayEntry* e = entry(row)) {
-    title = e->title.empty() ? QStringLiteral("Untitled entry") : text(e->title);
-    more = detail(e->journalTitle, calendarTexts::timeOfDay(text(e->createdAt)));
-  } else if (const calendar::DayTask* t = task(row)) {
-    title = text(t->description);
-    const QString time = calendarTexts::timeOfDay(text(t->completedAt));
-    more = detail(t->journalTitle, time.isEmpty() ? QString() : QStringLiteral("completed ") + time);
+  if (const calendar::DayItem* e = entry(row)) {
+    title = e->text.empty() ? QStringLiteral("Untitled entry") : text(e->text);
+    more = detail(e->journalTitle, calendarTexts::timeOfDay(text(e->at)));
+  } else if (const calendar::DayItem* t = task(row)) {
+    title = text(t->text);
+    const QString time = calendarTexts::timeOfDay(text(t->at));
+    more =
+        detail(t->journalTitle, time.isEmpty() ? QString() : QStringLiteral("completed ") + time);
   } else {
     title = row == tasksHeading() ? QStringLiteral("Completed tasks") : QStringLiteral("Entries");
   }

@@ -22,8 +22,8 @@ class APP_EXPORT DayItemsModel : public QAbstractListModel {
   const calendar::DayItems& items() const { return items_; }
   Kind kind(int row) const;
   // Null for rows of the other kinds.
-  const calendar::DayEntry* entry(int row) const;
-  const calendar::DayTask* task(int row) const;
+  const calendar::DayItem* entry(int row) const;
+  const calendar::DayItem* task(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;

@@ -101,9 +101,9 @@ void DayPanel::focusDay() {
 
 void DayPanel::open(const QModelIndex& index) {
   if (!index.isValid()) return;
-  if (const calendar::DayEntry* entry = model_->entry(index.row())) {
+  if (const calendar::DayItem* entry = model_->entry(index.row())) {
     emit entryOpenRequested(*entry);
-  } else if (const calendar::DayTask* task = model_->task(index.row())) {
+  } else if (const calendar::DayItem* task = model_->task(index.row())) {
     emit taskOpenRequested(*task);
   }
 }

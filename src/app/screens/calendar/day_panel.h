@@ -35,8 +35,8 @@ class APP_EXPORT DayPanel : public QWidget {
   QString message() const;
 
  signals:
-  void entryOpenRequested(const calendar::DayEntry& entry);
-  void taskOpenRequested(const calendar::DayTask& task);
+  void entryOpenRequested(const calendar::DayItem& entry);
+  void taskOpenRequested(const calendar::DayItem& task);
   void backRequested();
 
  protected:

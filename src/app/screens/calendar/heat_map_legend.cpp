@@ -37,7 +37,8 @@ void HeatMapLegend::paintEvent(QPaintEvent*) {
   int x = 0;
   const auto word = [&](const QString& text) {
     painter.setPen(QColor(0xBD, 0xBD, 0xBD));
-    painter.drawText(QRect(x, 0, metrics.horizontalAdvance(text), height()), Qt::AlignVCenter, text);
+    painter.drawText(QRect(x, 0, metrics.horizontalAdvance(text), height()), Qt::AlignVCenter,
+                     text);
     x += metrics.horizontalAdvance(text) + 6;
   };
   word(QStringLiteral("Less"));

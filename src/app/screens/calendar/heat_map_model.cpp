@@ -87,8 +87,8 @@ QVariant HeatMapModel::headerData(int section, Qt::Orientation orientation, int 
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
   for (int month = 1; month <= 12; ++month) {
     if (columnOfMonth(month) == section) {
-      return english.monthName(month, role == Qt::DisplayRole ? QLocale::ShortFormat
-                                                               : QLocale::LongFormat);
+      return english.monthName(
+          month, role == Qt::DisplayRole ? QLocale::ShortFormat : QLocale::LongFormat);
     }
   }
   return QString();

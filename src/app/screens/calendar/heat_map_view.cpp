@@ -25,8 +25,9 @@ HeatMapView::HeatMapView(QWidget* parent) : QTableView(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setStyleSheet(QStringLiteral("QTableView { background: transparent; } "
-                               "QTableCornerButton::section { background: transparent; border: none; }"));
+  setStyleSheet(
+      QStringLiteral("QTableView { background: transparent; } "
+                     "QTableCornerButton::section { background: transparent; border: none; }"));
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     if (const QDate date = model_ ? model_->dateAt(index) : QDate(); date.isValid()) {
@@ -45,9 +46,7 @@ void HeatMapView::setHeatMap(HeatMapModel* model) {
   fitSquares();
 }
 
-QDate HeatMapView::currentDate() const {
-  return model_ ? model_->dateAt(currentIndex()) : QDate();
-}
+QDate HeatMapView::currentDate() const { return model_ ? model_->dateAt(currentIndex()) : QDate(); }
 
 void HeatMapView::setCurrentDate(const QDate& date) {
   if (!model_) return;

@@ -87,7 +87,7 @@ void OnThisDayBar::refresh() {
 void OnThisDayBar::closeForToday() {
   AppFolders::settings()->setValue(QString::fromLatin1(kClosedOnKey), QDate::currentDate());
   ++serial_;  // a refresh under way shows nothing now
-  hide();  // the focus, if it was here, goes on to the list
+  hide();     // the focus, if it was here, goes on to the list
 }
 
 }  // namespace tallowmere

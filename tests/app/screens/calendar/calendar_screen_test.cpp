@@ -1,8 +1,8 @@
+#include "app/screens/calendar/calendar_screen.h"
 #include "app/main.h"
 #include "app/platform/app_folders.h"
 #include "app/screens/backups/home_menu_button.h"
 #include "app/screens/calendar/calendar_hookup.h"
-#include "app/screens/calendar/calendar_screen.h"
 #include "app/screens/calendar/calendar_texts.h"
 #include "app/screens/calendar/day_items_model.h"
 #include "app/screens/calendar/day_panel.h"
@@ -47,7 +47,8 @@ class CalendarTest : public ::testing::Test {
 
   qint64 journal(const char* title) {
     return db_.sync([title](data::Database& d) {
-      return data::insertJournal(d, {{"game_title", title}, {"created_at", "2020-01-01T00:00:00.000"}});
+      return data::insertJournal(
+          d, {{"game_title", title}, {"created_at", "2020-01-01T00:00:00.000"}});
     });
   }
   qint64 entry(qint64 journal, const QString& title, const QString& createdAt) {
@@ -83,9 +84,8 @@ class CalendarTest : public ::testing::Test {
   // Shows the day and waits until its entries are listed.
   static void showDay(CalendarScreen* calendar, const QDate& date) {
     bool shown = false;
-    auto connection = QObject::connect(calendar, &CalendarScreen::dayLoaded, [&] {
-      shown = calendar->dayPanel()->date() == date;
-    });
+    auto connection = QObject::connect(calendar, &CalendarScreen::dayLoaded,
+                                       [&] { shown = calendar->dayPanel()->date() == date; });
     calendar->showDay(date);
     EXPECT_TRUE(waitUntil([&] { return shown; })) << date.toString(Qt::ISODate).toStdString();
     QObject::disconnect(connection);
@@ -176,9 +176,11 @@ TEST_F(CalendarTest, EnterOpensTheDayAndItsEntriesOpenInTheEditor) {
   showDay(calendar, {2026, 12, 3});
 
   // What a screen reader says for the squares.
-  EXPECT_EQ(spokenCell(calendar, {2026, 12, 3}), QStringLiteral("Thursday 3 December 2026, 2 entries"));
+  EXPECT_EQ(spokenCell(calendar, {2026, 12, 3}),
+            QStringLiteral("Thursday 3 December 2026, 2 entries"));
   EXPECT_EQ(spokenCell(calendar, {2026, 12, 4}), QStringLiteral("Friday 4 December 2026, 1 entry"));
-  EXPECT_EQ(spokenCell(calendar, {2026, 12, 5}), QStringLiteral("Saturday 5 December 2026, no entries"));
+  EXPECT_EQ(spokenCell(calendar, {2026, 12, 5}),
+            QStringLiteral("Saturday 5 December 2026, no entries"));
   EXPECT_EQ(calendar->noteLabel()->text(),
             QStringLiteral("1 entry has a creation time without a date the calendar can read."));
 
@@ -187,7 +189,9 @@ TEST_F(CalendarTest, EnterOpensTheDayAndItsEntriesOpenInTheEditor) {
   EXPECT_EQ(day->heading()->text(), QStringLiteral("Thursday 3 December 2026"));
   QTest::keyClick(calendar->heatMap(), Qt::Key_Return);
   ASSERT_TRUE(day->list()->hasFocus());
-  const auto spoken = [day] { return day->list()->currentIndex().data(Qt::AccessibleTextRole).toString(); };
+  const auto spoken = [day] {
+    return day->list()->currentIndex().data(Qt::AccessibleTextRole).toString();
+  };
   EXPECT_EQ(spoken(), QStringLiteral("Lake walk, Trips, 08:15"));
   QTest::keyClick(day->list(), Qt::Key_Down);
   EXPECT_EQ(spoken(), QStringLiteral("Supper, Garden, 19:00"));
@@ -215,7 +219,8 @@ TEST_F(CalendarTest, EnterOpensTheDayAndItsEntriesOpenInTheEditor) {
   ASSERT_TRUE(waitUntil([&] { return day->date() == QDate(2026, 12, 10); }));
   EXPECT_EQ(day->message(), QStringLiteral("No writing on this day."));
   QTest::keyClick(calendar->heatMap(), Qt::Key_Return);
-  EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("No writing on this day."));
+  EXPECT_EQ(QApplication::focusWidget()->accessibleName(),
+            QStringLiteral("No writing on this day."));
 }
 
 TEST_F(CalendarTest, StreaksAndCompletedTasksCountOnTheirLocalDays) {
@@ -226,13 +231,16 @@ TEST_F(CalendarTest, StreaksAndCompletedTasksCountOnTheirLocalDays) {
   }
   entry(garden, QStringLiteral("Tomorrow"), at(today.addDays(1)));
   const qint64 task = db_.sync([garden](data::Database& d) {
-    return data::insertTask(d, {{"journal_id", garden}, {"description", "Pack"}, {"created_at", "2019-05-01T10:00:00.000"}});
+    return data::insertTask(d, {{"journal_id", garden},
+                                {"description", "Pack"},
+                                {"created_at", "2019-05-01T10:00:00.000"}});
   });
   DatabaseHelper::instance().updateTask({{"id", task}, {"is_completed", 1}}).waitForFinished();
   start();
   CalendarScreen* calendar = openPage();
   ASSERT_NE(calendar, nullptr);
-  EXPECT_EQ(calendar->streakLabel()->text(), QStringLiteral("Current streak: 3 days \u00B7 Longest: 5 days"));
+  EXPECT_EQ(calendar->streakLabel()->text(),
+            QStringLiteral("Current streak: 3 days \u00B7 Longest: 5 days"));
   EXPECT_EQ(spokenCell(calendar, today),
             calendarTexts::dayInWords(today) + QStringLiteral(", 1 entry, 1 completed task"));
   showDay(calendar, today);
@@ -240,8 +248,10 @@ TEST_F(CalendarTest, StreaksAndCompletedTasksCountOnTheirLocalDays) {
   ASSERT_EQ(items->rowCount(), 4);  // two headings
   EXPECT_EQ(items->index(0).data().toString(), QStringLiteral("Entries"));
   EXPECT_EQ(items->index(2).data().toString(), QStringLiteral("Completed tasks"));
-  EXPECT_TRUE(items->index(3).data(Qt::AccessibleTextRole).toString().startsWith(
-      QStringLiteral("Pack, completed task, Garden, ")));
+  EXPECT_TRUE(items->index(3)
+                  .data(Qt::AccessibleTextRole)
+                  .toString()
+                  .startsWith(QStringLiteral("Pack, completed task, Garden, ")));
   EXPECT_EQ(items->flags(items->index(0)), Qt::NoItemFlags);
 
   // A year without writing says so.
