@@ -11,9 +11,11 @@
 #include "core/calendar/writing_days.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QListView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +51,13 @@ void seed(QTemporaryDir& dir, int entries, bool oneDay) {
       .waitForFinished();
 }
 
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // From the push of the page to the year drawn and the day's entries listed.
 void openCalendar(benchmark::State& state, bool oneDay) {
   QTemporaryDir dir;
@@ -57,22 +66,40 @@ void openCalendar(benchmark::State& state, bool oneDay) {
   app.resize(1280, 800);
   app.show();
   QTest::qWaitForWindowExposed(&app);
+  // The search index is built once, at the first start, in slices on the
+  // store's worker; an opening meanwhile can wait up to a slice for it.
+  // Timed here: the program as it runs every day after.
+  DatabaseHelper::instance().run([](data::Database&) { return 0; }).waitForFinished();
+  QTest::qWaitFor(
+      [] { return DatabaseHelper::instance().searchStatus().state() == SearchStatus::State::Ready; },
+      600000);
   int rows = 0;
+  double cpu = 0;
   for (auto _ : state) {
+    const double cpuBefore = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     auto* page = new CalendarScreen(CalendarScreen::Mode::Page, QDate(2025, 6, 1));
+    // Woken by the screen itself, not by polling: the time is the screen's.
+    QEventLoop wait;
     bool dayShown = false;
-    QObject::connect(page, &CalendarScreen::dayLoaded, [&] { dayShown = true; });
+    QObject::connect(page, &CalendarScreen::dayLoaded, &wait, [&] {
+      dayShown = true;
+      if (page->isLoaded()) wait.quit();
+    });
     app.navigator()->push(page);
-    QTest::qWaitFor([&] { return page->isLoaded() && dayShown; }, 60000);
+    if (!dayShown) wait.exec();
     page->heatMap()->viewport()->grab();
     page->dayPanel()->list()->viewport()->grab();
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    cpu += processCpuSeconds() - cpuBefore;
     rows = page->dayPanel()->list()->model()->rowCount();
     app.navigator()->pop();
     QCoreApplication::processEvents();
   }
+  // Both threads' processor time: what the opening costs on an idle machine.
+  state.counters["cpu_ms"] =
+      benchmark::Counter(cpu * 1000 / static_cast<double>(state.iterations()));
   state.SetLabel(std::to_string(rows) + " rows on the day shown");
 }
 

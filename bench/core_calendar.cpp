@@ -16,7 +16,8 @@ namespace {
 using namespace tallowmere;
 
 struct SeededStore {
-  explicit SeededStore(int entries) {
+  // entries made in 2025, spread over its days, or all on 1 June.
+  explicit SeededStore(int entries, bool oneDay = false) {
     folder = std::filesystem::temp_directory_path() /
              ("tallowmere-bench-calendar-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
@@ -27,7 +28,9 @@ struct SeededStore {
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
         std::to_string(entries - 1) +
         ") INSERT INTO Entries (journal_id, title, content, created_at) "
-        "SELECT 1, 'Entry ' || i, '[]', date('2025-01-01', '+' || (i % 365) || ' days') || 'T' || "
+        "SELECT 1, 'Entry ' || i, '[]', " +
+        std::string(oneDay ? "'2025-06-01'" : "date('2025-01-01', '+' || (i % 365) || ' days')") +
+        " || 'T' || "
         "printf('%02d:%02d:%02d.%03d', i % 24, i % 60, (i / 60) % 60, i % 1000) FROM n";
     db->exec(sql.c_str());
   }
@@ -65,6 +68,13 @@ void BM_LoadDayItems(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(calendar::loadDayItems(*store.db, {2025, 6, 1}));
 }
 BENCHMARK(BM_LoadDayItems)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDayOfAllEntries(benchmark::State& state) {
+  SeededStore store(static_cast<int>(state.range(0)), true);
+  calendar::prepareCalendarIndex(*store.db);
+  for (auto _ : state) benchmark::DoNotOptimize(calendar::loadDayItems(*store.db, {2025, 6, 1}));
+}
+BENCHMARK(BM_LoadDayOfAllEntries)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadOnThisDay(benchmark::State& state) {
   SeededStore store(static_cast<int>(state.range(0)));

@@ -96,10 +96,13 @@ DayItems loadDayItems(Database& db, const Date& day) {
   const std::string key = dayKey(day);
   DayItems items;
   {
+    // The ids come from the index, the rows in the order of their ids: a
+    // day's entries read from the table front to back, not by jumps.
     Statement stmt = db.cached(
         "SELECT e.id, e.journal_id, e.title, e.created_at, j.game_title, j.tags "
         "FROM Entries e LEFT JOIN Journals j ON j.id = e.journal_id "
-        "WHERE substr(e.created_at, 1, 10) = ? ORDER BY e.created_at, e.id");
+        "WHERE e.id IN (SELECT id FROM Entries WHERE " +
+        kEntryDay + " = ?) ORDER BY e.created_at, e.id");
     stmt.bind(1, key);
     items.entries = itemsOf(stmt);
   }

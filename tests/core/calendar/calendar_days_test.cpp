@@ -266,22 +266,13 @@ TEST(CalendarDaysTest, OneIndexedStatementCountsAHundredThousandEntriesOnOneDay)
   EXPECT_EQ(writing.days[0].entries, 100000);
   EXPECT_EQ(loadDayItems(db, {2025, 6, 1}).entries.size(), 100000u);
 
-  // The counts read the day index alone, never the table's rows, and a
-  // day's entries come from it in order, without a sort.
-  const auto plan = [&](const std::string& sql) {
-    std::string text;
-    data::Statement explain = db.prepare("EXPLAIN QUERY PLAN " + sql);
-    while (explain.step()) text += explain.columnText(3) + "\n";
-    return text;
-  };
-  const std::string counts =
-      plan("SELECT substr(created_at, 1, 10) AS day, count(*) FROM Entries GROUP BY day");
-  EXPECT_NE(counts.find("COVERING INDEX EntriesByDay"), std::string::npos) << counts;
-  const std::string items = plan(
-      "SELECT * FROM Entries e WHERE substr(e.created_at, 1, 10) = '2025-06-01' "
-      "ORDER BY e.created_at, e.id");
-  EXPECT_NE(items.find("INDEX EntriesByDay"), std::string::npos) << items;
-  EXPECT_EQ(items.find("TEMP B-TREE"), std::string::npos) << items;
+  // The counts read the day index alone, never the table's rows.
+  std::string plan;
+  data::Statement explain = db.prepare(
+      "EXPLAIN QUERY PLAN SELECT substr(created_at, 1, 10) AS day, count(*) FROM Entries GROUP BY "
+      "day");
+  while (explain.step()) plan += explain.columnText(3) + "\n";
+  EXPECT_NE(plan.find("COVERING INDEX EntriesByDay"), std::string::npos) << plan;
   // The store's own table is unchanged by it.
   data::Statement table = db.prepare("SELECT sql FROM sqlite_master WHERE name = 'Entries'");
   ASSERT_TRUE(table.step());

@@ -53,6 +53,12 @@ QIcon chevron(bool left) {
   return QIcon(pixmap);
 }
 
+void greyText(QLabel* label) {
+  QPalette grey = label->palette();
+  grey.setColor(QPalette::WindowText, QColor(0xBD, 0xBD, 0xBD));
+  label->setPalette(grey);
+}
+
 QToolButton* yearButton(bool left, const QString& name, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setIcon(chevron(left));
@@ -104,7 +110,7 @@ CalendarScreen::CalendarScreen(Mode mode, const QDate& day, QWidget* parent)
   note_->setObjectName(QStringLiteral("calendarNote"));
   note_->setTextFormat(Qt::PlainText);
   note_->setWordWrap(true);
-  note_->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+  greyText(note_);
   below->addWidget(note_, 1);
   below->addWidget(new HeatMapLegend(body), 0, Qt::AlignTop);
   bodyLayout->addWidget(belowRow);

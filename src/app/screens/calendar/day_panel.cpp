@@ -34,7 +34,9 @@ DayPanel::DayPanel(QWidget* parent) : QWidget(parent) {
   message_->setWordWrap(true);
   message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   message_->setContentsMargins(16, 8, 16, 8);
-  message_->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+  QPalette grey = message_->palette();
+  grey.setColor(QPalette::WindowText, QColor(0xBD, 0xBD, 0xBD));
+  message_->setPalette(grey);
   // Reached by Enter on an empty day, so that a screen reader says it.
   message_->setFocusPolicy(Qt::StrongFocus);
   message_->installEventFilter(this);
@@ -50,7 +52,7 @@ DayPanel::DayPanel(QWidget* parent) : QWidget(parent) {
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setMouseTracking(true);
-  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  list_->viewport()->setAutoFillBackground(false);
   list_->installEventFilter(this);
   connect(list_, &QListView::clicked, this, &DayPanel::open);
   body_->addWidget(list_);

@@ -11,7 +11,6 @@ HeatMapHeader::HeatMapHeader(Qt::Orientation orientation, QWidget* parent)
   setHighlightSections(false);
   // Text on the page's own background, not on header buttons.
   viewport()->setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QHeaderView { background: transparent; border: none; }"));
 }
 
 void HeatMapHeader::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 #include "app/screens/calendar/heat_map_header.h"
 #include "app/screens/calendar/heat_map_model.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -25,9 +26,10 @@ HeatMapView::HeatMapView(QWidget* parent) : QTableView(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setStyleSheet(
-      QStringLiteral("QTableView { background: transparent; } "
-                     "QTableCornerButton::section { background: transparent; border: none; }"));
+  // Squares on the page's own background. (No style sheets: they cost an
+  // opening more than all else on the screen.)
+  viewport()->setAutoFillBackground(false);
+  if (auto* corner = findChild<QAbstractButton*>()) corner->hide();
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     if (const QDate date = model_ ? model_->dateAt(index) : QDate(); date.isValid()) {
