@@ -29,13 +29,20 @@ HeatMapView::HeatMapView(QWidget* parent) : QTableView(parent) {
   // Squares on the page's own background. (No style sheets: they cost an
   // opening more than all else on the screen.)
   viewport()->setAutoFillBackground(false);
-  if (auto* corner = findChild<QAbstractButton*>()) corner->hide();
+  // The corner between the headers stays empty (the view shows it again
+  // whenever both headers show).
+  if (auto* corner = findChild<QAbstractButton*>()) corner->installEventFilter(this);
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     if (const QDate date = model_ ? model_->dateAt(index) : QDate(); date.isValid()) {
       emit dayActivated(date);
     }
   });
+}
+
+bool HeatMapView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(watched)) return true;
+  return QTableView::eventFilter(watched, event);
 }
 
 void HeatMapView::setHeatMap(HeatMapModel* model) {
