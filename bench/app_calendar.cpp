@@ -65,14 +65,18 @@ void openCalendar(benchmark::State& state, bool oneDay) {
   MyApp app(new QWidget());
   app.resize(1280, 800);
   app.show();
-  QTest::qWaitForWindowExposed(&app);
+  if (!QTest::qWaitForWindowExposed(&app)) state.SkipWithError("the window was not shown");
   // The search index is built once, at the first start, in slices on the
   // store's worker; an opening meanwhile can wait up to a slice for it.
   // Timed here: the program as it runs every day after.
   DatabaseHelper::instance().run([](data::Database&) { return 0; }).waitForFinished();
-  QTest::qWaitFor(
-      [] { return DatabaseHelper::instance().searchStatus().state() == SearchStatus::State::Ready; },
-      600000);
+  if (!QTest::qWaitFor(
+          [] {
+            return DatabaseHelper::instance().searchStatus().state() == SearchStatus::State::Ready;
+          },
+          600000)) {
+    state.SkipWithError("the search index was not built");
+  }
   int rows = 0;
   double cpu = 0;
   for (auto _ : state) {
