@@ -268,7 +268,7 @@ void CalendarScreen::showYear(const QDate& wanted) {
 
 void CalendarScreen::chooseDay(const QDate& date) {
   // The first day shown, and every reload, read at once.
-  if (!day_->date().isValid() || !dayTimer_->isActive() && date == day_->date()) {
+  if (!day_->date().isValid() || (!dayTimer_->isActive() && date == day_->date())) {
     loadDay(date);
     return;
   }
