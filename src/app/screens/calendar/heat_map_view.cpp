@@ -33,6 +33,8 @@ HeatMapView::HeatMapView(QWidget* parent) : QTableView(parent) {
   // whenever both headers show).
   if (auto* corner = findChild<QAbstractButton*>()) corner->installEventFilter(this);
   setFocusPolicy(Qt::StrongFocus);
+  // Tab leaves the squares (a table view would walk its cells with it).
+  setTabKeyNavigation(false);
   connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     if (const QDate date = model_ ? model_->dateAt(index) : QDate(); date.isValid()) {
       emit dayActivated(date);

@@ -195,6 +195,14 @@ TEST_F(CalendarTest, EnterOpensTheDayAndItsEntriesOpenInTheEditor) {
   EXPECT_EQ(spoken(), QStringLiteral("Lake walk, Trips, 08:15"));
   QTest::keyClick(day->list(), Qt::Key_Down);
   EXPECT_EQ(spoken(), QStringLiteral("Supper, Garden, 19:00"));
+  // Tab goes on from the squares to the day, Shift+Tab back.
+  calendar->heatMap()->setFocus();
+  QTest::keyClick(calendar->heatMap(), Qt::Key_Tab);
+  EXPECT_TRUE(day->list()->hasFocus());
+  QTest::keyClick(day->list(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(calendar->heatMap()->hasFocus());
+  EXPECT_EQ(calendar->currentDate(), QDate(2026, 12, 3));
+  QTest::keyClick(calendar->heatMap(), Qt::Key_Return);
   // Escape: back to the squares, still in the calendar.
   QTest::keyClick(day->list(), Qt::Key_Escape);
   EXPECT_TRUE(calendar->heatMap()->hasFocus());
