@@ -6,6 +6,8 @@
 #include "core/data/record_sql.h"
 #include "core/data/schema.h"
 #include "core/data/tags_text.h"
+#include "core/data/task_completions.h"
+#include "core/data/time_text.h"
 
 namespace tallowmere::data {
 
@@ -159,7 +161,13 @@ int64_t insertTask(Database& db, const Record& task) {
 }
 
 int64_t updateTask(Database& db, const Record& task) {
-  return updateRecord(db, tasksTable(), task);
+  // Tasks keep no completion time: it is noted beside them, with the update.
+  Savepoint savepoint(db, "task_update");
+  TaskCompletionWatch completion(db, task);
+  int64_t changed = updateRecord(db, tasksTable(), task);
+  completion.afterUpdate(creationTimeText());
+  savepoint.release();
+  return changed;
 }
 
 int64_t deleteTask(Database& db, int64_t id) {

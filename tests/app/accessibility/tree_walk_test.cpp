@@ -5,6 +5,9 @@
 #include "app/idle_game/idle_game_widget.h"
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/main.h"
+#include "app/screens/calendar/calendar_screen.h"
+#include "app/screens/calendar/day_panel.h"
+#include "app/screens/calendar/heat_map_view.h"
 #include "app/screens/editor/draft_store.h"
 #include "app/screens/editor/editor_toolbar.h"
 #include "app/screens/editor/entry_editor_screen.h"
@@ -210,6 +213,34 @@ TEST_F(TreeWalkTest, JournalScreen) {
   EXPECT_EQ(stops.first()->toolTip(), QStringLiteral("Back"));
   EXPECT_TRUE(qobject_cast<QAbstractItemView*>(stops.last())) << stops.last()->metaObject()->className();
   app_.reset();  // before the model
+}
+
+TEST_F(TreeWalkTest, CalendarWithADay) {
+  addJournal();
+  app_ = std::make_unique<MyApp>(new QWidget());
+  app_->resize(1280, 800);
+  app_->show();
+  auto* calendar = new CalendarScreen(CalendarScreen::Mode::Page, QDate(2026, 12, 4));
+  bool dayShown = false;
+  QObject::connect(calendar, &CalendarScreen::dayLoaded, [&] { dayShown = true; });
+  app_->navigator()->push(calendar);
+  ASSERT_TRUE(waitUntil([&] { return calendar->isLoaded() && dayShown; }));
+  QStringList names;
+  expectNoFaults(app_.get(), &names);
+  EXPECT_TRUE(names.contains(QStringLiteral("Day one, Trip, 20:00")))
+      << names.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(names.contains(QStringLiteral("Previous year")));
+  // Tab: the back button, the year's arrows, the squares, the day.
+  QList<QWidget*> stops;
+  for (QWidget* w = app_->nextInFocusChain(); w != app_.get(); w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && calendar->isAncestorOf(w)) {
+      stops << w;
+    }
+  }
+  ASSERT_EQ(stops.size(), 5);
+  EXPECT_EQ(stops.at(0)->accessibleName(), QStringLiteral("Back"));
+  EXPECT_EQ(stops.at(3), calendar->heatMap());
+  EXPECT_EQ(stops.at(4), calendar->dayPanel()->list());
 }
 
 TEST_F(TreeWalkTest, EditorWithItsToolbar) {

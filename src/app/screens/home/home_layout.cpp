@@ -39,6 +39,16 @@ HomeLayout::HomeLayout(QWidget* column, QWidget* journals, QWidget* parent)
   outer->addWidget(widePage_);
 }
 
+void HomeLayout::addNarrowTab(QWidget* page, const QString& name) {
+  if (tabs_) {
+    tabs_->addTab(page, name);
+    return;
+  }
+  page->setParent(this);
+  page->hide();
+  extraTabs_.append({page, name});
+}
+
 void HomeLayout::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   applyWidth();
@@ -71,6 +81,7 @@ void HomeLayout::setWide(bool wide) {
     gameSlot_ = slot(scroll);
     scroll->setWidget(gameSlot_);
     tabs_->addTab(scroll, QStringLiteral("Game"));
+    for (const auto& [page, name] : extraTabs_) tabs_->addTab(page, name);
     layout()->addWidget(tabs_);
   }
   auto* row = static_cast<QHBoxLayout*>(widePage_->layout());

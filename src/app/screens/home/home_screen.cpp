@@ -9,6 +9,7 @@
 #include "app/screens/backups/backups_dialog.h"
 #include "app/screens/backups/damage_banner.h"
 #include "app/screens/backups/home_menu_button.h"
+#include "app/screens/calendar/calendar_hookup.h"
 #include "app/screens/home/first_paint_log.h"
 #include "app/screens/home/home_layout.h"
 #include "app/screens/home/journal_exchange_actions.h"
@@ -62,6 +63,7 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   documentExports_ = new exporting::JournalDocumentExports(this);
   _loadGameState();
   _refreshData();
+  CalendarHookup::install(this);
 }
 
 HomeScreen::~HomeScreen() {

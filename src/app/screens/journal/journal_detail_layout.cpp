@@ -2,6 +2,7 @@
 
 #include "app/screens/journal/journal_lists_pane.h"
 #include "app/screens/journal/journal_title_header.h"
+#include "app/widgets/back_button.h"
 #include "app/widgets/drawn_icons.h"
 #include "app/widgets/scroll_to_focus.h"
 #include "app/widgets/tab_order.h"
@@ -42,13 +43,7 @@ bool JournalDetailLayout::setDesktop(bool desktop) {
 }
 
 QToolButton* JournalDetailLayout::makeBackButton(QWidget* parent) {
-  auto* back = new QToolButton(parent);
-  back->setObjectName(QStringLiteral("backButton"));
-  back->setToolTip(QStringLiteral("Back"));
-  back->setAccessibleName(QStringLiteral("Back"));
-  back->setIcon(drawnIcons::backArrow(24, Qt::white));
-  back->setIconSize(QSize(24, 24));
-  back->setAutoRaise(true);
+  QToolButton* back = tallowmere::backButton(parent);
   connect(back, &QToolButton::clicked, this, &JournalDetailLayout::backRequested);
   return back;
 }

@@ -14,7 +14,7 @@ using namespace tallowmere::testing;
 namespace {
 
 // 900 pixels and more: the game column beside the journals; 899: the tabs
-// "Journals" and "Game", each as wide as the window; and back.
+// "Journals", "Game" and "Calendar", each as wide as the window; and back.
 TEST(HomeLayoutTest, NarrowWindowsShowTheJournalsAndTheGameInTabs) {
   ScratchDatabase db;
   auto* home = new HomeScreen();
@@ -41,9 +41,10 @@ TEST(HomeLayoutTest, NarrowWindowsShowTheJournalsAndTheGameInTabs) {
     ASSERT_TRUE(waitUntil([&] { return !layout->isWide(); }));
     QTabWidget* tabs = layout->tabs();
     ASSERT_TRUE(tabs && tabs->isVisible());
-    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Journals"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Game"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Calendar"));
     tabs->setCurrentIndex(0);
     ASSERT_TRUE(waitUntil([&] { return add->isVisible(); }));
     EXPECT_GE(journals->width(), 850);
