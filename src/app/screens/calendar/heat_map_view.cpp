@@ -78,17 +78,15 @@ void HeatMapView::keyPressEvent(QKeyEvent* event) {
   const int sinceWeekStart = (from.dayOfWeek() - model_->firstDayOfWeek() + 7) % 7;
   QDate to;
   switch (event->key()) {
+    // Every arrow moves a day: Up and Down along the week's column, Left
+    // and Right through the days in order (a week is Home and End away).
     case Qt::Key_Up:
+    case Qt::Key_Left:
       to = from.addDays(-1);
       break;
     case Qt::Key_Down:
-      to = from.addDays(1);
-      break;
-    case Qt::Key_Left:
-      to = from.addDays(-7);
-      break;
     case Qt::Key_Right:
-      to = from.addDays(7);
+      to = from.addDays(1);
       break;
     case Qt::Key_PageUp:
       to = from.addMonths(-1);
