@@ -1,6 +1,7 @@
 #include "app/editor/embed_renderer.h"
 
 #include "app/editor/format_properties.h"
+#include "app/editor/image_limits.h"
 #include "app/editor/image_store.h"
 #include "app/editor/inline_video.h"
 #include "core/content/json_reader.h"
@@ -13,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -164,8 +166,12 @@ QSizeF EmbedRenderer::imageSize(const QTextDocument* document, int position,
   ImageStore& store = ImageStore::instance();
   const ImageStore::Status status = store.status(source);
   const QSizeF natural = store.naturalSize(source);
-  const qreal width = format.doubleProperty(QTextFormat::ImageWidth);
-  const qreal height = format.doubleProperty(QTextFormat::ImageHeight);
+  // A size given in the text is drawn within the same bounds as any
+  // picture; the text itself keeps what it says.
+  const QSizeF given = ImageLimits::clamped(QSizeF(format.doubleProperty(QTextFormat::ImageWidth),
+                                                   format.doubleProperty(QTextFormat::ImageHeight)));
+  const qreal width = given.width();
+  const qreal height = given.height();
   const qreal available = availableWidth(document, position);
   const bool known = natural.width() > 0 && natural.height() > 0;
   QSizeF size;
@@ -183,7 +189,7 @@ QSizeF EmbedRenderer::imageSize(const QTextDocument* document, int position,
   } else {
     size = QSizeF(std::min(available, kBoxWidth), kBoxHeight);
   }
-  return fitted(size, available);
+  return ImageLimits::clamped(fitted(size, available));
 }
 
 QSizeF EmbedRenderer::intrinsicSize(QTextDocument* document, int position,
@@ -197,7 +203,7 @@ QSizeF EmbedRenderer::intrinsicSize(QTextDocument* document, int position,
       const qreal height = format.doubleProperty(QTextFormat::ImageHeight);
       QSizeF size(std::min(available, kVideoWidth), std::min(available, kVideoWidth) * kVideoRatio);
       if (width > 0) size = QSizeF(width, height > 0 ? height : width * kVideoRatio);
-      return fitted(size, available);
+      return ImageLimits::clamped(fitted(size, available));
     }
     default: {
       // As drawBox writes it: bold, with its padding.
@@ -245,6 +251,10 @@ void EmbedRenderer::drawObject(QPainter* painter, const QRectF& rect, QTextDocum
         break;
       case ImageStore::Status::NotFetched:
         drawBox(painter, rect, QStringLiteral("Image not loaded"), source, palette);
+        break;
+      case ImageStore::Status::Blocked:
+        drawBox(painter, rect, QStringLiteral("Remote image not loaded"),
+                QStringLiteral("from ") + QUrl(source).host(), palette);
         break;
     }
     return;

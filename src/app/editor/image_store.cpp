@@ -1,12 +1,14 @@
 #include "app/editor/image_store.h"
 
+#include "app/editor/image_limits.h"
+#include "app/editor/remote_image_fetch.h"
+#include "app/platform/media_folder.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
 
@@ -34,9 +36,10 @@ QSize decodeSizeFor(const QSize& natural, const QSize& pixelSize) {
 ImageStore::Decoded readImage(QImageReader& reader, const QSize& pixelSize) {
   ImageStore::Decoded d;
   d.requested = pixelSize;
-  reader.setAutoTransform(true);
+  ImageLimits::prepare(reader);
   QSize size = reader.size();
-  if (!size.isValid()) return d;
+  // The header's word is checked before a single pixel is decoded.
+  if (!ImageLimits::fits(size)) return d;
   const bool turns = reader.transformation() & QImageIOHandler::TransformationRotate90;
   if (turns) size.transpose();
   d.natural = size;
@@ -96,9 +99,17 @@ ImageStore::Entry& ImageStore::entry(const QString& source) {
   return *it;
 }
 
+bool ImageStore::mayFetch(const QString& source) const {
+  return alwaysLoadRemote_ || consented_.contains(source);
+}
+
 void ImageStore::start(const QString& source, Entry& e) {
   if (isRemote(source)) {
-    fetch(source);
+    if (mayFetch(source)) {
+      fetch(source);
+    } else {
+      e.status = Status::Blocked;
+    }
   } else if (hasOtherScheme(source) || source.isEmpty()) {
     e.status = Status::NotFetched;
   } else {
@@ -115,6 +126,15 @@ QImage ImageStore::image(const QString& source, const QSize& pixelSize) {
   if (e.status != Status::Ready || pixelSize.isEmpty()) return {};
   touch(source, e);
   const QSize wanted = decodeSizeFor(e.natural, pixelSize);
+  if (isRemote(source) && e.data.isEmpty()) {
+    // The bytes went once decoded: the picture is drawn scaled from now on,
+    // and fetched again only when it left the cache.
+    if (e.image.isNull() && !e.fetching) {
+      e.decodingSize = pixelSize;
+      fetch(source);
+    }
+    return e.image;
+  }
   if ((e.image.isNull() || e.image.size() != wanted) && e.decodingSize != pixelSize) {
     decode(source, pixelSize);
   }
@@ -131,8 +151,9 @@ void ImageStore::decode(const QString& source, const QSize& pixelSize) {
   if (!pixelSize.isEmpty()) e.decodingSize = pixelSize;
   const QByteArray data = e.data;
   const bool remote = isRemote(source);
+  const QString mediaFolder = remote ? QString() : MediaFolder::path();
   QPointer<ImageStore> self(this);
-  pool_.start([self, source, data, remote, pixelSize] {
+  pool_.start([self, source, data, remote, pixelSize, mediaFolder] {
     Decoded d;
     d.requested = pixelSize;
     if (remote) {
@@ -141,10 +162,11 @@ void ImageStore::decode(const QString& source, const QSize& pixelSize) {
       buffer.open(QIODevice::ReadOnly);
       QImageReader reader(&buffer);
       d = readImage(reader, pixelSize);
-    } else if (!QFileInfo::exists(source)) {
+    } else if (const QString located = MediaFolder::locate(source, mediaFolder);
+               !QFileInfo::exists(located)) {
       d.status = Status::Missing;
-    } else {
-      QImageReader reader(source);
+    } else if (const QString file = ImageLimits::regularFile(located); !file.isEmpty()) {
+      QImageReader reader(file);
       d = readImage(reader, pixelSize);
     }
     QMetaObject::invokeMethod(
@@ -164,9 +186,15 @@ void ImageStore::finished(const QString& source, const Decoded& result) {
   const bool changed = result.status != e.status || result.natural != e.natural;
   e.status = result.status;
   e.natural = result.natural;
+  if (result.status != Status::Ready && !e.data.isEmpty()) {
+    cachedBytes_ -= e.data.size();
+    e.data = QByteArray();
+  }
   if (!result.image.isNull()) {
     cachedBytes_ += result.image.sizeInBytes() - e.image.sizeInBytes();
     e.image = result.image;
+    cachedBytes_ -= e.data.size();
+    e.data = QByteArray();
     touch(source, e);
     trim();
   }
@@ -190,8 +218,9 @@ void ImageStore::trim() {
     recent_.pop_back();
     Entry& e = entries_[source];
     e.inRecent = false;
-    cachedBytes_ -= e.image.sizeInBytes();
+    cachedBytes_ -= footprint(e);
     e.image = QImage();
+    e.data = QByteArray();
   }
 }
 
@@ -207,41 +236,64 @@ void ImageStore::setFetchLimits(qint64 maxBytes, int timeoutMs) {
 
 void ImageStore::waitForDecodes() { pool_.waitForDone(); }
 
+void ImageStore::loadRemote(const QStringList& sources) {
+  for (const QString& source : sources) {
+    if (!isRemote(source)) continue;
+    consented_.insert(source);
+    auto it = entries_.find(source);
+    if (it != entries_.end() && it->status == Status::Blocked) {
+      it->status = Status::Loading;
+      fetch(source);
+      emit sourceChanged(source);
+    }
+  }
+}
+
+void ImageStore::setAlwaysLoadRemote(bool always) {
+  alwaysLoadRemote_ = always;
+  if (!always) return;
+  QStringList blocked;
+  for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
+    if (it->status == Status::Blocked) blocked << it.key();
+  }
+  loadRemote(blocked);
+}
+
+void ImageStore::forgetRemoteConsent() {
+  consented_.clear();
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (isRemote(it.key())) {
+      if (it->inRecent) recent_.erase(it->recent);
+      cachedBytes_ -= footprint(*it);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void ImageStore::fetch(const QString& source) {
   if (!network_) network_ = new QNetworkAccessManager(this);
-  QNetworkRequest request{QUrl(source)};
-  request.setTransferTimeout(fetchTimeoutMs_);
-  request.setMaximumRedirectsAllowed(5);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::NoLessSafeRedirectPolicy);
-  QNetworkReply* reply = network_->get(request);
-  auto bytes = std::make_shared<QByteArray>();
-  const qint64 cap = maxDownloadBytes_;
-  const auto tooLarge = [reply, bytes, cap] {
-    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    return announced > cap || bytes->size() > cap;
-  };
-  connect(reply, &QNetworkReply::metaDataChanged, this, [reply, tooLarge] {
-    if (tooLarge()) reply->abort();
-  });
-  connect(reply, &QNetworkReply::readyRead, this, [reply, bytes, tooLarge, cap] {
-    bytes->append(reply->read(cap + 1 - bytes->size()));
-    if (tooLarge()) reply->abort();
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, bytes, source, tooLarge, cap] {
-    reply->deleteLater();
-    Entry& e = entries_[source];
-    if (reply->error() == QNetworkReply::NoError && !tooLarge()) {
-      bytes->append(reply->read(cap + 1 - bytes->size()));
-    }
-    if (reply->error() != QNetworkReply::NoError || tooLarge() || bytes->isEmpty()) {
-      e.status = Status::Unreadable;
+  entries_[source].fetching = true;
+  auto* job = new RemoteImageFetch(
+      network_, QUrl(source), {maxDownloadBytes_, fetchTimeoutMs_, allowLocalNetwork_}, this);
+  connect(job, &RemoteImageFetch::finished, this, [this, source](const QByteArray& bytes) {
+    auto it = entries_.find(source);
+    if (it == entries_.end()) return;
+    it->fetching = false;
+    if (bytes.isEmpty()) {
+      it->status = Status::Unreadable;
       emit sourceChanged(source);
       return;
     }
-    e.data = *bytes;
-    decode(source, QSize());
+    cachedBytes_ += bytes.size() - it->data.size();
+    it->data = bytes;
+    touch(source, *it);
+    // The decoded picture needs these bytes: keep the newest whatever the limit.
+    decode(source, it->image.isNull() && it->status == Status::Ready ? it->decodingSize : QSize());
+    trim();
   });
+  job->start();
 }
 
 }  // namespace tallowmere::editor

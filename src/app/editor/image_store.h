@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
@@ -20,8 +22,10 @@ namespace tallowmere::editor {
 // Images shown in documents, decoded off the UI thread at the size they are
 // drawn (QImageReader::setScaledSize), so a photo never sits in memory whole.
 // One decoded image per source is kept, the least recently drawn going first
-// past the byte limit. Sources are absolute file paths or http(s) links,
-// which are fetched with a size cap and a timeout; nothing else is fetched.
+// past the byte limit. Sources are absolute file paths (regular files only)
+// or http(s) links. A link is fetched only once the user has said so, for
+// its entry or for every entry; its bytes count against the same limit and
+// go once the picture is decoded. Every picture is held to ImageLimits.
 class APP_EXPORT ImageStore : public QObject {
   Q_OBJECT
  public:
@@ -31,6 +35,7 @@ class APP_EXPORT ImageStore : public QObject {
     Missing,     // no file at the path
     Unreadable,  // not an image, too large, or the fetch failed
     NotFetched,  // a link of a scheme that is never fetched
+    Blocked,     // a web link the user has not agreed to load yet
   };
 
   static constexpr qint64 kMaxDownloadBytes = 20 * 1024 * 1024;
@@ -56,6 +61,17 @@ class APP_EXPORT ImageStore : public QObject {
 
   static bool isRemote(const QString& source);
 
+  // Web links load once the user agrees: these sources from now on (and
+  // those among them waiting are fetched now), or every source.
+  void loadRemote(const QStringList& sources);
+  void setAlwaysLoadRemote(bool always);
+  bool alwaysLoadRemote() const { return alwaysLoadRemote_; }
+  // Whether links may reach loopback, private and link-local addresses.
+  void setAllowLocalNetwork(bool allow) { allowLocalNetwork_ = allow; }
+  bool allowLocalNetwork() const { return allowLocalNetwork_; }
+  // Forgets what the user agreed to for single sources (tests).
+  void forgetRemoteConsent();
+
   // What one decode on a worker thread found.
   struct Decoded;
 
@@ -75,11 +91,12 @@ class APP_EXPORT ImageStore : public QObject {
   struct Entry {
     Status status = Status::Loading;
     QSize natural;
-    QByteArray data;     // a fetched image's bytes
+    QByteArray data;     // a fetched image's bytes, until decoded for drawing
     QImage image;        // decoded for imageSize
     QSize decodingSize;  // the decode under way, if any
     std::list<QString>::iterator recent;
     bool inRecent = false;
+    bool fetching = false;
   };
   Entry& entry(const QString& source);
   void start(const QString& source, Entry& e);
@@ -88,6 +105,8 @@ class APP_EXPORT ImageStore : public QObject {
   void finished(const QString& source, const Decoded& result);
   void touch(const QString& source, Entry& e);
   void trim();
+  qint64 footprint(const Entry& e) const { return e.image.sizeInBytes() + e.data.size(); }
+  bool mayFetch(const QString& source) const;
 
   QHash<QString, Entry> entries_;
   std::list<QString> recent_;  // front: drawn most recently
@@ -95,6 +114,9 @@ class APP_EXPORT ImageStore : public QObject {
   qint64 cacheLimit_ = kDefaultCacheBytes;
   qint64 maxDownloadBytes_ = kMaxDownloadBytes;
   int fetchTimeoutMs_ = kFetchTimeoutMs;
+  bool alwaysLoadRemote_ = false;
+  bool allowLocalNetwork_ = false;
+  QSet<QString> consented_;
   QThreadPool pool_;
   QNetworkAccessManager* network_ = nullptr;
 };

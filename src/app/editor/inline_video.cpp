@@ -1,6 +1,8 @@
 #include "app/editor/inline_video.h"
 
+#include "app/editor/image_limits.h"
 #include "app/editor/image_store.h"
+#include "app/platform/media_folder.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
@@ -43,12 +45,14 @@ void InlineVideo::toggle(int position, const QString& source) {
   if (ImageStore::isRemote(source)) {
     url = QUrl(source);
   } else if (source.startsWith(u'/')) {
-    url = QUrl::fromLocalFile(source);
+    url = QUrl::fromLocalFile(MediaFolder::locate(source, MediaFolder::path()));
   }
   at_ = QTextCursor(document_);
   at_.setPosition(position);
   source_ = source;
-  if (!url.isValid() || (url.isLocalFile() && !QFileInfo::exists(source))) {
+  // A device or a FIFO named as a video would hold the player for ever.
+  if (!url.isValid() ||
+      (url.isLocalFile() && ImageLimits::regularFile(url.toLocalFile(), -1).isEmpty())) {
     fail();
     return;
   }

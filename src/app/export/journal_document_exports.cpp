@@ -2,16 +2,22 @@
 
 #include "app/async.h"
 #include "app/data/database_helper.h"
+#include "app/export/export_images.h"
 #include "app/export/export_progress_dialog.h"
 #include "app/export/pdf_export.h"
 #include "app/export/unfinished_exports.h"
 #include "app/main.h"
+#include "app/platform/media_folder.h"
 #include "app/platform/platform_services.h"
+#include "app/widgets/modal_dialog.h"
 #include "app/screens/record_values.h"
 #include "core/data/journal_store.h"
 #include "core/export/markdown_folder.h"
 
 #include <QFutureWatcher>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -22,19 +28,24 @@ namespace {
 constexpr int kPerMille = 1000;
 
 void writeExport(QPromise<ExportSummary>& promise, const JournalForExport& journal,
-                 JournalDocumentExports::Format format, const QString& path) {
+                 JournalDocumentExports::Format format, const QString& path,
+                 const ImageGate& gate) {
   promise.setProgressRange(0, kPerMille);
   const ExportProgress progress = [&promise](int done, int total) {
     if (total > 0) promise.setProgressValue(int(qint64(done) * kPerMille / total));
     return !promise.isCanceled();
   };
-  ExportSummary summary{path, 0};
+  ExportSummary summary{path, 0, 0};
   if (format == JournalDocumentExports::Format::Pdf) {
-    summary.missingImages = writeJournalPdf(journal, path, progress).missingImages;
+    const PdfResult result = writeJournalPdf(journal, path, progress, gate);
+    summary.missingImages = result.missingImages;
+    summary.leftOutImages = result.leftOutImages;
   } else {
     const UnfinishedExports noted(path);
-    summary.missingImages =
-        writeMarkdownFolder(journal, path.toStdString(), progress).missingImages;
+    const MarkdownFolderResult result =
+        writeMarkdownFolder(journal, path.toStdString(), progress, gate);
+    summary.missingImages = result.missingImages;
+    summary.leftOutImages = result.leftOutImages;
   }
   promise.addResult(summary);
 }
@@ -71,12 +82,8 @@ void JournalDocumentExports::exportJournal(const data::Record& journal, Format f
 
 void JournalDocumentExports::run(const data::Record& journal, Format format, const QString& path) {
   const QString title = recordText(journal, "game_title");
-  auto* dialog = new ExportProgressDialog(
-      screen_, QStringLiteral("Exporting"),
-      QStringLiteral("Exporting “%1” as %2…")
-          .arg(title, format == Format::Pdf ? QStringLiteral("PDF") : QStringLiteral("Markdown")));
+  ExportProgressDialog* dialog = openProgress(title, format);
   QPointer<ExportProgressDialog> guard(dialog);
-  dialog->openModal();
   auto cancelled = std::make_shared<bool>(false);
   connect(dialog, &ExportProgressDialog::cancelRequested, this, [cancelled] { *cancelled = true; });
 
@@ -85,36 +92,122 @@ void JournalDocumentExports::run(const data::Record& journal, Format format, con
     return journalForExport(journal, data::getEntriesForJournal(db, id),
                             data::getTasksForJournal(db, id));
   });
-  whenDone(this, load, [this, guard, cancelled, format, path](const Outcome<JournalForExport>& loaded) {
-    const auto done = [this, guard](const QString& message) {
-      if (guard) closeDialog(guard);
-      finish(message);
-    };
-    if (*cancelled) return done(QStringLiteral("Export cancelled."));
-    if (!loaded.ok()) return done(QStringLiteral("Export failed: ") + loaded.error);
+  whenDone(this, load,
+           [this, guard, cancelled, format, path, title](const Outcome<JournalForExport>& loaded) {
+             const auto done = [this, guard](const QString& message) {
+               if (guard) closeDialog(guard);
+               finish(message);
+             };
+             if (*cancelled) return done(QStringLiteral("Export cancelled."));
+             if (!loaded.ok()) return done(QStringLiteral("Export failed: ") + loaded.error);
+             const QString media = MediaFolder::path();
+             JournalForExport journal = *loaded.value;
+             journal.mediaFolder = media.toStdString();
+             const QStringList outside = ExportImages::outsideMediaFolder(journal, media);
+             if (outside.isEmpty()) {
+               return write(journal, format, path, ExportImages(media, false), guard, cancelled);
+             }
+             // Pictures from elsewhere on this computer go only where the
+             // user means them to.
+             if (guard) closeDialog(guard);
+             askAboutOutsidePictures(outside, [this, journal, format, path, title,
+                                               media](std::optional<bool> include) {
+               if (!include) return finish(QStringLiteral("Export cancelled."));
+               ExportProgressDialog* again = openProgress(title, format);
+               auto stop = std::make_shared<bool>(false);
+               connect(again, &ExportProgressDialog::cancelRequested, this,
+                       [stop] { *stop = true; });
+               write(journal, format, path, ExportImages(media, *include), again, stop);
+             });
+           });
+}
 
-    QFuture<ExportSummary> future = QtConcurrent::run(writeExport, *loaded.value, format, path);
-    auto* watcher = new QFutureWatcher<ExportSummary>(this);
-    if (guard) {
-      connect(watcher, &QFutureWatcherBase::progressValueChanged, guard,
-              [guard](int value) { guard->setProgress(value, kPerMille); });
-      connect(guard, &ExportProgressDialog::cancelRequested, watcher, &QFutureWatcherBase::cancel);
+ExportProgressDialog* JournalDocumentExports::openProgress(const QString& title, Format format) {
+  auto* dialog = new ExportProgressDialog(
+      screen_, QStringLiteral("Exporting"),
+      QStringLiteral("Exporting “%1” as %2…")
+          .arg(title, format == Format::Pdf ? QStringLiteral("PDF") : QStringLiteral("Markdown")));
+  dialog->openModal();
+  return dialog;
+}
+
+void JournalDocumentExports::askAboutOutsidePictures(
+    const QStringList& paths, std::function<void(std::optional<bool>)> answer) {
+  auto* dialog = new ModalDialog(screen_, QStringLiteral("Include pictures from elsewhere?"), true);
+  dialog->setObjectName(QStringLiteral("outsidePicturesDialog"));
+  auto* body = new QWidget(dialog);
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* question = new QLabel(
+      paths.size() == 1
+          ? QStringLiteral("1 picture comes from outside TallowMere's media folder: include it?")
+          : QStringLiteral("%1 pictures come from outside TallowMere's media folder: include them?")
+                .arg(paths.size()),
+      body);
+  question->setWordWrap(true);
+  question->setTextFormat(Qt::PlainText);
+  layout->addWidget(question);
+  auto* list = new QLabel(paths.join(u'\n'), body);
+  list->setObjectName(QStringLiteral("outsidePicturePaths"));
+  list->setTextFormat(Qt::PlainText);
+  list->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  list->setAccessibleName(QStringLiteral("Pictures from outside the media folder"));
+  layout->addWidget(list);
+  dialog->setScrollingContent(body);
+  auto* include = dialog->addButton(QStringLiteral("Include"));
+  include->setObjectName(QStringLiteral("includeOutsidePictures"));
+  auto* leaveOut = dialog->addButton(QStringLiteral("Leave Them Out"), true);
+  leaveOut->setObjectName(QStringLiteral("leaveOutsidePicturesOut"));
+  auto answered = std::make_shared<bool>(false);
+  const auto reply = [dialog, answer, answered](std::optional<bool> value) {
+    if (*answered) return;
+    *answered = true;
+    closeDialog(dialog);
+    answer(value);
+  };
+  connect(include, &QPushButton::clicked, dialog, [reply] { reply(true); });
+  connect(leaveOut, &QPushButton::clicked, dialog, [reply] { reply(false); });
+  // Escape or the close button: no export at all.
+  connect(dialog, &QDialog::rejected, this, [reply] { reply(std::nullopt); });
+  dialog->openModal();
+  leaveOut->setFocus();
+}
+
+void JournalDocumentExports::write(const JournalForExport& journal, Format format,
+                                   const QString& path, const ExportImages& images,
+                                   QPointer<ExportProgressDialog> guard,
+                                   std::shared_ptr<bool> cancelled) {
+  const auto done = [this, guard](const QString& message) {
+    if (guard) closeDialog(guard);
+    finish(message);
+  };
+  QFuture<ExportSummary> future =
+      QtConcurrent::run(writeExport, journal, format, path, images.gate());
+  auto* watcher = new QFutureWatcher<ExportSummary>(this);
+  if (guard) {
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, guard,
+            [guard](int value) { guard->setProgress(value, kPerMille); });
+    connect(guard, &ExportProgressDialog::cancelRequested, watcher, &QFutureWatcherBase::cancel);
+  }
+  if (*cancelled) future.cancel();
+  connect(watcher, &QFutureWatcherBase::finished, this, [watcher, cancelled, done] {
+    watcher->deleteLater();
+    const Outcome<ExportSummary> outcome = outcomeOf(watcher->future());
+    if (!outcome.ok() && *cancelled) return done(QStringLiteral("Export cancelled."));
+    if (!outcome.ok()) return done(QStringLiteral("Export failed: ") + outcome.error);
+    QString message = QStringLiteral("Exported to ") + outcome.value->path;
+    if (const int missing = outcome.value->missingImages; missing > 0) {
+      message += missing == 1 ? QStringLiteral(" (1 image not found)")
+                              : QStringLiteral(" (%1 images not found)").arg(missing);
     }
-    if (*cancelled) future.cancel();
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, cancelled, done] {
-      watcher->deleteLater();
-      const Outcome<ExportSummary> outcome = outcomeOf(watcher->future());
-      if (!outcome.ok() && *cancelled) return done(QStringLiteral("Export cancelled."));
-      if (!outcome.ok()) return done(QStringLiteral("Export failed: ") + outcome.error);
-      QString message = QStringLiteral("Exported to ") + outcome.value->path;
-      if (const int missing = outcome.value->missingImages; missing > 0) {
-        message += missing == 1 ? QStringLiteral(" (1 image not found)")
-                                : QStringLiteral(" (%1 images not found)").arg(missing);
-      }
-      done(message);
-    });
-    watcher->setFuture(future);
+    if (const int leftOut = outcome.value->leftOutImages; leftOut > 0) {
+      message += leftOut == 1 ? QStringLiteral(" (1 picture from outside the media folder left out)")
+                              : QStringLiteral(" (%1 pictures from outside the media folder left out)")
+                                    .arg(leftOut);
+    }
+    done(message);
   });
+  watcher->setFuture(future);
 }
 
 }  // namespace tallowmere::exporting

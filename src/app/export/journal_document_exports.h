@@ -2,18 +2,28 @@
 
 #include "app/app_export.h"
 #include "core/data/records.h"
+#include "core/export/journal_export.h"
 
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace tallowmere::exporting {
 
+class ExportImages;
+class ExportProgressDialog;
+
 // What an export wrote, for the message at its end.
 struct ExportSummary {
   QString path;
   int missingImages = 0;
+  int leftOutImages = 0;
 };
 
 // Exports one journal as a folder of Markdown files or as a PDF: asks where
@@ -36,6 +46,14 @@ class APP_EXPORT JournalDocumentExports : public QObject {
 
  private:
   void run(const data::Record& journal, Format format, const QString& path);
+  void write(const JournalForExport& journal, Format format, const QString& path,
+             const ExportImages& images, QPointer<ExportProgressDialog> guard,
+             std::shared_ptr<bool> cancelled);
+  ExportProgressDialog* openProgress(const QString& title, Format format);
+  // Lists pictures from outside the media folder and asks whether they go
+  // in: true, false, or nothing when the export is called off.
+  void askAboutOutsidePictures(const QStringList& paths,
+                               std::function<void(std::optional<bool>)> answer);
   void finish(const QString& message);
 
   QWidget* screen_;

@@ -1,6 +1,8 @@
 #include "app/export/pdf_embed_handler.h"
 
 #include "app/editor/format_properties.h"
+#include "app/editor/image_limits.h"
+#include "app/platform/media_folder.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <utility>
 
 namespace tallowmere::exporting {
 
@@ -27,8 +30,12 @@ bool isLocal(const QString& source) { return source.startsWith(u'/'); }
 
 }  // namespace
 
-PdfEmbedHandler::PdfEmbedHandler(QTextDocument* document, qreal pageHeight)
-    : QObject(document), pageHeight_(pageHeight) {
+PdfEmbedHandler::PdfEmbedHandler(QTextDocument* document, qreal pageHeight, ImageGate gate,
+                                 QString mediaFolder)
+    : QObject(document),
+      pageHeight_(pageHeight),
+      gate_(std::move(gate)),
+      mediaFolder_(std::move(mediaFolder)) {
   QAbstractTextDocumentLayout* layout = document->documentLayout();
   const QPaintDevice* device = layout->paintDevice();
   deviceDpi_ = device ? device->logicalDpiY() : kLogicalDpi;
@@ -42,15 +49,22 @@ const PdfEmbedHandler::Source& PdfEmbedHandler::source(const QString& path) {
   auto it = sources_.find(path);
   if (it != sources_.end()) return *it;
   Source source;
-  if (isLocal(path)) {
+  const QString located = isLocal(path) ? MediaFolder::locate(path, mediaFolder_) : QString();
+  const QString file = editor::ImageLimits::regularFile(located);
+  const ImageAdmission admission =
+      file.isEmpty() ? ImageAdmission::Unreadable
+                     : (gate_ ? gate_(located.toStdString()) : ImageAdmission::Include);
+  source.leftOut = admission == ImageAdmission::LeaveOut;
+  if (admission == ImageAdmission::Include) {
     // The header only: no pixels are decoded here.
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
+    QImageReader reader(file);
+    editor::ImageLimits::prepare(reader);
     QSize size = reader.size();
-    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) {
-      size.transpose();
+    if (editor::ImageLimits::fits(size)) {
+      if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) size.transpose();
+      source.natural = size;
+      source.file = file;
     }
-    if (size.isValid() && !size.isEmpty()) source.natural = size;
   }
   return *sources_.insert(path, source);
 }
@@ -58,9 +72,15 @@ const PdfEmbedHandler::Source& PdfEmbedHandler::source(const QString& path) {
 int PdfEmbedHandler::missingImages() const {
   int missing = 0;
   for (auto it = sources_.cbegin(); it != sources_.cend(); ++it) {
-    missing += isLocal(it.key()) && !it->natural.isValid() ? 1 : 0;
+    missing += isLocal(it.key()) && !it->natural.isValid() && !it->leftOut ? 1 : 0;
   }
   return missing;
+}
+
+int PdfEmbedHandler::leftOutImages() const {
+  int leftOut = 0;
+  for (const Source& source : sources_) leftOut += source.leftOut ? 1 : 0;
+  return leftOut;
 }
 
 qreal PdfEmbedHandler::availableWidth(QTextDocument* document, int position) const {
@@ -105,8 +125,8 @@ void PdfEmbedHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDoc
                                  const QTextFormat& format) {
   const QString path = sourceOf(format);
   if (format.objectType() == QTextFormat::ImageObject && source(path).natural.isValid()) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
+    QImageReader reader(source(path).file);
+    editor::ImageLimits::prepare(reader);
     // Print resolution, never more pixels than the file has.
     const qreal factor = kImageDpi / deviceDpi_;
     QSize pixels = (rect.size() * factor).toSize().boundedTo(source(path).natural);
@@ -122,7 +142,11 @@ void PdfEmbedHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDoc
   }
   QString label;
   if (format.objectType() == QTextFormat::ImageObject) {
-    label = (isLocal(path) ? QStringLiteral("Image not found: ") : QStringLiteral("Image: ")) + path;
+    if (source(path).leftOut) {
+      label = QStringLiteral("Image left out: ") + path;
+    } else {
+      label = (isLocal(path) ? QStringLiteral("Image not found: ") : QStringLiteral("Image: ")) + path;
+    }
   } else if (format.objectType() == editor::kVideoObject) {
     label = QStringLiteral("Video: ") + path;
   } else {

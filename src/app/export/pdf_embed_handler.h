@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/export/journal_export.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSizeF>
@@ -13,14 +15,17 @@ namespace tallowmere::exporting {
 // size the editor shows them (fitted to the page), decoded one at a time at
 // print resolution when their page is drawn, so that no photo is kept in
 // memory; missing images, videos and other embeds as a framed line naming
-// them. Only local files are read; web images are named, not fetched.
+// them. Only local regular files within the picture bounds are read, and of
+// those only what the gate lets in; web images are named, not fetched.
 class PdfEmbedHandler : public QObject, public QTextObjectInterface {
   Q_OBJECT
   Q_INTERFACES(QTextObjectInterface)
  public:
   // Registers itself with the document's layout, whose paint device must be
   // set; pageHeight in device units bounds an image's height.
-  PdfEmbedHandler(QTextDocument* document, qreal pageHeight);
+  // Pictures named in another media folder are looked for in mediaFolder.
+  PdfEmbedHandler(QTextDocument* document, qreal pageHeight, ImageGate gate = {},
+                  QString mediaFolder = {});
 
   QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
   void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
@@ -28,13 +33,17 @@ class PdfEmbedHandler : public QObject, public QTextObjectInterface {
 
   // Images named by the document but not found or not readable.
   int missingImages() const;
+  // Images the gate left out.
+  int leftOutImages() const;
 
   // Pixels per inch at which images are put into the document.
   static constexpr int kImageDpi = 150;
 
  private:
   struct Source {
-    QSize natural;  // invalid: not readable
+    QSize natural;  // invalid: not readable or left out
+    QString file;   // the regular file read
+    bool leftOut = false;
   };
   const Source& source(const QString& path);
   qreal availableWidth(QTextDocument* document, int position) const;
@@ -43,6 +52,8 @@ class PdfEmbedHandler : public QObject, public QTextObjectInterface {
   qreal pageHeight_;
   qreal deviceDpi_;
   QHash<QString, Source> sources_;
+  ImageGate gate_;
+  QString mediaFolder_;
 };
 
 }  // namespace tallowmere::exporting

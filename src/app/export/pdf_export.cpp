@@ -47,7 +47,7 @@ std::vector<QRectF> quoteBars(QTextDocument& doc, qreal width) {
 }  // namespace
 
 PdfResult writeJournalPdf(const JournalForExport& journal, const QString& target,
-                          const ExportProgress& progress) {
+                          const ExportProgress& progress, const ImageGate& gate) {
   const auto step = [&](int done) {
     if (progress && !progress(done, kWhole)) throw ExportCancelled();
   };
@@ -75,7 +75,7 @@ PdfResult writeJournalPdf(const JournalForExport& journal, const QString& target
   doc.setDefaultFont(font);
   doc.setDocumentMargin(0);
   doc.setPageSize(body.size());
-  PdfEmbedHandler embeds(&doc, body.height());
+  PdfEmbedHandler embeds(&doc, body.height(), gate, QString::fromStdString(journal.mediaFolder));
   {
     const editor::AttributeFormats formats;
     editor::loadOperations(&doc, journalDocument(journal), formats);
@@ -118,7 +118,7 @@ PdfResult writeJournalPdf(const JournalForExport& journal, const QString& target
   if (!painter.end() || !file.commit()) {
     throw ExportError(errorText(target, file.errorString()).toStdString());
   }
-  return {pages, embeds.missingImages()};
+  return {pages, embeds.missingImages(), embeds.leftOutImages()};
 }
 
 }  // namespace tallowmere::exporting

@@ -10,6 +10,7 @@ namespace tallowmere::exporting {
 struct PdfResult {
   int pages = 0;
   int missingImages = 0;
+  int leftOutImages = 0;
 };
 
 // Writes the journal as one PDF through Qt's own PDF writer: A4 pages with the
@@ -18,8 +19,10 @@ struct PdfResult {
 // print resolution, and "Page N of M" at the foot of each page. Written
 // through a QSaveFile: a failed or cancelled export leaves no file under the
 // name, and a file already there stays as it was. Runs on any thread.
-// Throws ExportError (ExportCancelled when progress says stop).
+// Pictures go in as the gate says. Throws ExportError (ExportCancelled when
+// progress says stop).
 APP_EXPORT PdfResult writeJournalPdf(const JournalForExport& journal, const QString& target,
-                                     const ExportProgress& progress = {});
+                                     const ExportProgress& progress = {},
+                                     const ImageGate& gate = {});
 
 }  // namespace tallowmere::exporting

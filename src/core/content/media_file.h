@@ -15,4 +15,10 @@ std::string fileExtension(std::string_view fileName);
 // source file's name, or ".png" when it has none.
 std::string mediaFileName(std::string_view uuidText, std::string_view sourcePath);
 
+// The name of the file a path names when it has the media folder's form: the
+// file lies in a folder called "media" and its name is a version 4 UUID text
+// followed by an extension. Empty for any other path. Such a name can be
+// looked up in the media folder of wherever the data folder is today.
+std::string mediaNameOf(std::string_view path);
+
 }  // namespace tallowmere::content

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,9 @@ struct JournalForExport {
   std::string tags;  // the stored tags text
   std::vector<ExportTask> tasks;
   std::vector<ExportEntry> entries;  // oldest first
+  // Today's media folder: a picture an entry names in some other media
+  // folder (the data folder moved) is found here by its name.
+  std::string mediaFolder;
 };
 
 // An export that could not be written; what() says why.
@@ -43,6 +47,17 @@ class ExportCancelled : public ExportError {
 
 // Called with the work done so far and the whole; false stops the export.
 using ExportProgress = std::function<bool(int done, int total)>;
+
+// What becomes of a picture file an entry names, decided before it goes into
+// an export that is made to be shared: put in, left out at the user's word,
+// or not a picture that can be read within bounds (counted as not found).
+enum class ImageAdmission { Include, LeaveOut, Unreadable };
+// Called with the path of the file (as the entry names it, or as found in
+// today's media folder); may run on any thread.
+using ImageGate = std::function<ImageAdmission(const std::string& path)>;
+
+// No picture file larger than this goes into an export.
+inline constexpr std::uintmax_t kMaxExportImageBytes = 50ULL * 1024 * 1024;
 
 // From the store's records: tasks in the order given, entries oldest first
 // (by their created_at text; equal texts keep the order given).

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "core/content/markdown.h"
+#include "core/content/media_file.h"
 #include "core/data/tags_text.h"
 
 namespace tallowmere::exporting {
@@ -75,17 +77,35 @@ bool looksLikeImage(const fs::path& file) {
 // Copies each image once, under its own name made unique.
 class ImageCopier {
  public:
-  explicit ImageCopier(fs::path folder) : folder_(std::move(folder)) {}
+  ImageCopier(fs::path folder, const ImageGate& gate, fs::path mediaFolder)
+      : folder_(std::move(folder)), gate_(gate), mediaFolder_(std::move(mediaFolder)) {}
 
   std::optional<std::string> link(std::string_view source) {
     if (content::isFollowableLink(source) && !source.starts_with("mailto:")) return std::string(source);
     const std::string key(source);
     if (auto it = copied_.find(key); it != copied_.end()) return it->second;
-    const fs::path from(key);
+    fs::path from(key);
     std::error_code error;
-    if (!from.is_absolute() || !fs::is_regular_file(from, error) || !looksLikeImage(from)) {
+    if (!mediaFolder_.empty() && from.is_absolute() && !fs::exists(from, error)) {
+      // Named in a media folder elsewhere: today's media folder may have it.
+      const std::string name = content::mediaNameOf(key);
+      if (!name.empty() && fs::exists(mediaFolder_ / name, error)) from = mediaFolder_ / name;
+    }
+    if (!from.is_absolute() || !fs::is_regular_file(from, error) ||
+        fs::file_size(from, error) > kMaxExportImageBytes || error || !looksLikeImage(from)) {
       ++missing_;
       return std::nullopt;
+    }
+    switch (gate_ ? gate_(from.string()) : ImageAdmission::Include) {
+      case ImageAdmission::Include:
+        break;
+      case ImageAdmission::LeaveOut:
+        ++leftOut_;
+        copied_.emplace(key, std::nullopt);
+        return std::nullopt;
+      case ImageAdmission::Unreadable:
+        ++missing_;
+        return std::nullopt;
     }
     if (!fs::exists(folder_, error) && !fs::create_directory(folder_, error)) {
       throw ExportError("cannot create " + folder_.string() + ": " + error.message());
@@ -114,13 +134,18 @@ class ImageCopier {
 
   int images() const { return images_; }
   int missing() const { return missing_; }
+  int leftOut() const { return leftOut_; }
 
  private:
   fs::path folder_;
-  std::map<std::string, std::string> copied_;
+  const ImageGate& gate_;
+  fs::path mediaFolder_;
+  // A picture left out stays out wherever it is named again.
+  std::map<std::string, std::optional<std::string>> copied_;
   std::set<std::string> used_;
   int images_ = 0;
   int missing_ = 0;
+  int leftOut_ = 0;
 };
 
 }  // namespace
@@ -148,14 +173,14 @@ std::string safeFileName(const std::string& name, const std::string& fallback, s
 }
 
 MarkdownFolderResult writeMarkdownFolder(const JournalForExport& journal, const std::string& target,
-                                         const ExportProgress& progress) {
+                                         const ExportProgress& progress, const ImageGate& gate) {
   const fs::path final = fs::path(target).lexically_normal();
   std::error_code error;
   if (fs::exists(final, error) && !(fs::is_directory(final, error) && fs::is_empty(final, error))) {
     throw ExportError(final.string() + " already exists");
   }
   TemporaryFolder temporary(final);
-  ImageCopier images(temporary.path() / "images");
+  ImageCopier images(temporary.path() / "images", gate, journal.mediaFolder);
   const int total = static_cast<int>(journal.entries.size()) + 1;
   const auto step = [&](int done) {
     if (progress && !progress(done, total)) throw ExportCancelled();
@@ -210,6 +235,7 @@ MarkdownFolderResult writeMarkdownFolder(const JournalForExport& journal, const 
   temporary.release();
   result.images = images.images();
   result.missingImages = images.missing();
+  result.leftOutImages = images.leftOut();
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/journal_list_model.h"
 #include "app/widgets/message_bar.h"
+#include "app/widgets/modal_dialog.h"
 #include "app/widgets/options_menu.h"
 #include "core/data/journal_store.h"
 #include "support/app_test_support.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -127,6 +130,68 @@ TEST_F(ExportActionsTest, AFolderThatCannotBeWrittenIsReported) {
   dialogs_->nextSave.push_back(db_.folder() + QStringLiteral("/no/such/folder/out"));
   chooseOption(QStringLiteral("Export as Markdown"));
   EXPECT_TRUE(finishedWith(finished).startsWith(QStringLiteral("Export failed: ")));
+}
+
+TEST_F(ExportActionsTest, PicturesFromOutsideTheMediaFolderGoInOnlyWhenTheUserSaysSo) {
+  QSignalSpy finished(exports_, &exporting::JournalDocumentExports::finished);
+  installFakeStandardFolders(db_.folder());
+  QDir(db_.folder()).mkpath(QStringLiteral("media"));
+  QDir(db_.folder()).mkpath(QStringLiteral("Pictures"));
+  const QString inside = db_.folder() + QStringLiteral("/media/3f1c.png");
+  const QString outside = db_.folder() + QStringLiteral("/Pictures/private.png");
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  ASSERT_TRUE(picture.save(inside, "PNG"));
+  ASSERT_TRUE(picture.save(outside, "PNG"));
+  // Reached through a link from inside the media folder: still outside.
+  ASSERT_TRUE(QFile::link(outside, db_.folder() + QStringLiteral("/media/link.png")));
+  db_.sync([&](data::Database& d) {
+    const std::string embed = R"({"insert":{"image":")";
+    data::insertEntry(
+        d, {{"journal_id", int64_t(1)}, {"title", "Pictures"},
+            {"content", "[" + embed + inside.toStdString() + R"("}},)" + embed +
+                            outside.toStdString() + R"("}},)" + embed + db_.folder().toStdString() +
+                            R"(/media/link.png"}},{"insert":"\n"}])"},
+            {"created_at", "2024-01-02T11:00:00.000"}});
+  });
+
+  struct Case {
+    const char* button;
+    int copied;
+    const char* note;
+  };
+  for (const Case& c : {Case{"leaveOutsidePicturesOut", 1,
+                             " (2 pictures from outside the media folder left out)"},
+                        Case{"includeOutsidePictures", 3, ""}}) {
+    const QString folder = db_.folder() + QStringLiteral("/out-") + QString::fromLatin1(c.button);
+    dialogs_->nextSave.push_back(folder);
+    chooseOption(QStringLiteral("Export as Markdown"));
+    ModalDialog* question = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      return (question = findDialog<ModalDialog>(QStringLiteral("outsidePicturesDialog")));
+    })) << app_->messageBar()->text().toStdString();
+    const auto* paths = question->findChild<QLabel*>(QStringLiteral("outsidePicturePaths"));
+    ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(paths->textFormat(), Qt::PlainText);
+    EXPECT_EQ(paths->text(),
+              outside + QLatin1Char('\n') + db_.folder() + QStringLiteral("/media/link.png"));
+    EXPECT_FALSE(QFileInfo::exists(folder));  // nothing written before the answer
+    question->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+    EXPECT_EQ(finishedWith(finished),
+              QStringLiteral("Exported to ") + folder + QString::fromLatin1(c.note));
+    EXPECT_EQ(QDir(folder + QStringLiteral("/images")).entryList(QDir::Files).size(), c.copied)
+        << c.button;
+  }
+
+  // Escape calls the export off.
+  dialogs_->nextSave.push_back(db_.folder() + QStringLiteral("/out-escaped"));
+  chooseOption(QStringLiteral("Export as PDF"));
+  ModalDialog* question = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] { return (question = findDialog<ModalDialog>(QStringLiteral("outsidePicturesDialog"))); }));
+  QTest::keyClick(question, Qt::Key_Escape);
+  EXPECT_EQ(finishedWith(finished), QStringLiteral("Export cancelled."));
+  EXPECT_FALSE(QFileInfo::exists(db_.folder() + QStringLiteral("/out-escaped")));
 }
 
 }  // namespace

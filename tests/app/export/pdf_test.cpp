@@ -1,12 +1,16 @@
 #include "app/export/pdf_export.h"
 #include "support/app_test_support.h"
+#include "support/image_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 using namespace tallowmere;
 using namespace tallowmere::exporting;
@@ -74,6 +78,35 @@ TEST_F(PdfExportTest, SmallJournalHasItsTextOnOnePage) {
   // The journal's order: title, tasks, then the entries oldest first.
   EXPECT_LT(text.indexOf(QStringLiteral("Book the ferry")), text.indexOf(QStringLiteral("Arrival")));
   EXPECT_LT(text.indexOf(QStringLiteral("Arrival")), text.indexOf(QStringLiteral("Plain")));
+}
+
+TEST_F(PdfExportTest, PicturesThatWouldHangOrExhaustAreNamedNotRead) {
+  const QString pipe = path(QStringLiteral("pipe.png"));
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  const QString huge = path(QStringLiteral("huge.bmp"));
+  QFile hugeFile(huge);
+  ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly));
+  hugeFile.write(tallowmere::testing::bmpHeader(30000, 30000));
+  hugeFile.close();
+  // A sparse file past the size cap that starts like a picture.
+  const QString sparse = path(QStringLiteral("sparse.png"));
+  QFile sparseFile(sparse);
+  ASSERT_TRUE(sparseFile.open(QIODevice::WriteOnly));
+  sparseFile.write("\x89PNG");
+  ASSERT_TRUE(sparseFile.resize(1LL << 30));
+  sparseFile.close();
+
+  std::string content = "[";
+  for (const QString& source : {pipe, huge, sparse, QStringLiteral("/dev/zero")}) {
+    content += R"({"insert":{"image":")" + source.toStdString() + R"("}},{"insert":"\n"},)";
+  }
+  content.back() = ']';
+  JournalForExport journal;
+  journal.title = "From a stranger";
+  journal.entries = {{"Pictures", "2024-07-01T09:30:00.000", content}};
+  const PdfResult result = writeJournalPdf(journal, path(QStringLiteral("stranger.pdf")));
+  EXPECT_EQ(result.missingImages, 4);
+  EXPECT_LT(QFileInfo(path(QStringLiteral("stranger.pdf"))).size(), 200 * 1024);
 }
 
 TEST_F(PdfExportTest, LongJournalIsPagedWithNumbersAndImagesAtPrintSize) {

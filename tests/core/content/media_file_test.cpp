@@ -30,5 +30,33 @@ TEST(MediaFileTest, NameIsUuidAndExtensionOfTheChosenFile) {
   }
 }
 
+TEST(MediaFileTest, NamesOfTheMediaFolderAreKnownWhereverTheFolderIs) {
+  const std::string name = "0b5c3a1e-6f2d-4c8e-9a7b-1d2e3f405162.jpg";
+  struct Case {
+    std::string path;
+    bool media;
+  };
+  const Case cases[] = {
+      {"/home/ann/.local/share/TallowMere/TallowMere/media/" + name, true},
+      {"/Users/ann/Library/Application Support/TallowMere/media/" + name, true},
+      {"media/" + name, true},
+      {"/old/media/0B5C3A1E-6F2D-4C8E-9A7B-1D2E3F405162.PNG", true},
+      {"/old/media/0b5c3a1e-6f2d-4c8e-9a7b-1d2e3f405162.", true},
+      {"/old/pictures/" + name, false},                                  // not the media folder
+      {"/old/mymedia/" + name, false},
+      {"/old/media/0b5c3a1e-6f2d-1c8e-9a7b-1d2e3f405162.jpg", false},   // version 1
+      {"/old/media/0b5c3a1e-6f2d-4c8e-7a7b-1d2e3f405162.jpg", false},   // other variant
+      {"/old/media/0b5c3a1e-6f2d-4c8e-9a7b-1d2e3f40516.jpg", false},    // one digit short
+      {"/old/media/0b5c3a1e-6f2d-4c8e-9a7b-1d2e3f405162", false},       // no extension
+      {"/old/media/0b5c3a1e-6f2d-4c8e-9a7b-1d2e3f40516g.jpg", false},
+      {"/old/media/0b5c3a1e_6f2d-4c8e-9a7b-1d2e3f405162.jpg", false},
+      {"/old/media/holiday.jpg", false},
+      {name, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mediaNameOf(c.path), c.media ? c.path.substr(c.path.rfind('/') + 1) : "") << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace tallowmere::content

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -123,6 +124,53 @@ TEST_F(MarkdownFolderTest, NothingIsLeftUnderTheNameWhenItFailsOrIsCancelled) {
   fs::create_directories(root_ / "empty");
   writeMarkdownFolder(journal(), (root_ / "empty").string());
   EXPECT_TRUE(fs::exists(root_ / "empty" / "index.md"));
+}
+
+TEST_F(MarkdownFolderTest, OnlyPicturesTheGateLetsInAndThatAreSmallRegularFilesAreCopied) {
+  const fs::path photo = root_ / "pictures" / "photo.png";
+  const fs::path linked = root_ / "link.png";
+  fs::create_symlink(photo, linked);
+  const fs::path pipe = root_ / "pipe.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A sparse file that starts like a picture and is far past the cap.
+  const fs::path sparse = root_ / "sparse.png";
+  std::ofstream(sparse) << "\x89PNG";
+  fs::resize_file(sparse, kMaxExportImageBytes + 1);
+  const fs::path outside = root_ / "pictures" / "other" / "photo.png";
+  JournalForExport j;
+  j.entries = {{"One", "2024-03-05T14:07:09.123",
+                "[" + image(photo) + "," + image(linked) + "," + image(pipe) + "," +
+                    image(sparse) + "," + image(outside) + "," + image(outside) + "]"}};
+  std::vector<std::string> asked;
+  const ImageGate gate = [&](const std::string& path) {
+    asked.push_back(path);
+    return path == outside.string() ? ImageAdmission::LeaveOut : ImageAdmission::Include;
+  };
+  const fs::path target = root_ / "out";
+  const MarkdownFolderResult result = writeMarkdownFolder(j, target.string(), {}, gate);
+  EXPECT_EQ(result.images, 2);         // the picture and the link to it
+  EXPECT_EQ(result.missingImages, 2);  // the FIFO and the sparse file, never read
+  EXPECT_EQ(result.leftOutImages, 1);  // named twice, left out once
+  EXPECT_EQ(asked, (std::vector<std::string>{photo.string(), linked.string(), outside.string()}));
+  EXPECT_EQ(tree(target), (std::vector<std::string>{"001 One.md", "images", "images/link.png",
+                                                    "images/photo.png", "index.md"}));
+  EXPECT_EQ(readFile(target / "images" / "link.png"), "\x89PNG png bytes");
+}
+
+TEST_F(MarkdownFolderTest, APictureOfAMovedMediaFolderIsFoundInTodays) {
+  const std::string name = "0b5c3a1e-6f2d-4c8e-9a7b-1d2e3f405162.png";
+  fs::create_directories(root_ / "now" / "media");
+  std::ofstream(root_ / "now" / "media" / name) << "\x89PNG moved bytes";
+  JournalForExport j;
+  j.mediaFolder = (root_ / "now" / "media").string();
+  j.entries = {{"One", "2024-03-05T14:07:09.123",
+                "[" + image("/elsewhere/media/" + name) + "," + image("/elsewhere/other/" + name) +
+                    "]"}};
+  const fs::path target = root_ / "out";
+  const MarkdownFolderResult result = writeMarkdownFolder(j, target.string());
+  EXPECT_EQ(result.images, 1);
+  EXPECT_EQ(result.missingImages, 1);  // not a media folder's path: not looked for
+  EXPECT_EQ(readFile(target / "images" / name), "\x89PNG moved bytes");
 }
 
 // Every character Markdown reads as markup, alone as a word at the start,

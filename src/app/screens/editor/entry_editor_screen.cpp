@@ -9,6 +9,7 @@
 #include "app/screens/editor/draft_store.h"
 #include "app/screens/editor/editor_toolbar.h"
 #include "app/screens/editor/find_bar.h"
+#include "app/screens/editor/remote_images_bar.h"
 #include "app/screens/editor/media_button.h"
 #include "app/screens/editor/media_files.h"
 #include "app/widgets/busy_indicator.h"
@@ -170,8 +171,10 @@ void EntryEditorScreen::installDocument(const content::Document& document) {
   _editorController->document()->setDocumentMargin(16);
   view_->installEventFilter(this);
   findBar_ = new FindBar(view_, documentArea_);
+  remoteImagesBar_ = new RemoteImagesBar(view_, documentArea_);
   documentSlot_->addWidget(toolbar_);
   documentSlot_->addWidget(findBar_);
+  documentSlot_->addWidget(remoteImagesBar_);
   documentSlot_->addWidget(view_, 1);
 
   connect(_editorController, &editor::EditorController::contentChanged, this,

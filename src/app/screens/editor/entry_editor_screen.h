@@ -26,6 +26,7 @@ namespace tallowmere {
 class EditorToolbar;
 class ModalDialog;
 class FindBar;
+class RemoteImagesBar;
 class IdleGameState;
 class IdleGameWidget;
 namespace editor {
@@ -79,6 +80,7 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   editor::EditorController* controller() const { return _editorController; }
   EditorToolbar* toolbar() const { return toolbar_; }
   FindBar* findBar() const { return findBar_; }
+  RemoteImagesBar* remoteImagesBar() const { return remoteImagesBar_; }
   QTabWidget* tabs() const { return tabs_; }
   IdleGameWidget* gamePanel() const { return gamePanel_; }
   QToolButton* saveButton() const { return saveButton_; }
@@ -179,6 +181,7 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   QWidget* documentArea_ = nullptr;
   EditorToolbar* toolbar_ = nullptr;
   FindBar* findBar_ = nullptr;
+  RemoteImagesBar* remoteImagesBar_ = nullptr;
   editor::EditorView* view_ = nullptr;
 };
 

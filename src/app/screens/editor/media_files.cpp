@@ -1,5 +1,6 @@
 #include "app/screens/editor/media_files.h"
 
+#include "app/platform/media_folder.h"
 #include "app/platform/platform_services.h"
 #include "core/content/media_file.h"
 
@@ -52,10 +53,7 @@ void syncFile(QFileDevice& file) {
 
 }  // namespace
 
-QString mediaFolderPath() {
-  return PlatformServices::instance().standardFolders().documentsFolder() +
-         QStringLiteral("/media");
-}
+QString mediaFolderPath() { return MediaFolder::path(); }
 
 QString ensureMediaFolder() {
   const QString folder = mediaFolderPath();
