@@ -314,7 +314,7 @@ void EntryEditorScreen::_copyToMediaDir(const QString& source,
 }
 
 void EntryEditorScreen::_insertImage() {
-  if (!_editorController) return;
+  if (!_editorController || !view_) return;
   whenDone(this, PlatformServices::instance().fileDialogs().openImage(),
            [this](const Outcome<std::optional<QString>>& chosen) {
              if (!chosen.ok() || !*chosen.value || (*chosen.value)->isEmpty()) return;
@@ -325,7 +325,8 @@ void EntryEditorScreen::_insertImage() {
 }
 
 void EntryEditorScreen::insertMediaAtCursor(const QString& path) {
-  if (!_editorController) return;
+  // Text shown read-only takes no pictures.
+  if (!_editorController || !view_) return;
   // The cursor may have moved while the file was copied: take it now.
   const int length = _editorController->length();
   int i = _editorController->baseOffset();

@@ -11,6 +11,7 @@
 #include "app/screens/editor/find_bar.h"
 #include "app/screens/editor/media_button.h"
 #include "app/screens/editor/media_files.h"
+#include "app/screens/editor/raw_text_view.h"
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/modal_dialog.h"
@@ -138,7 +139,9 @@ void EntryEditorScreen::_loadDocument() {
     content::LoadedDocument loaded = content::loadDocument(stored);
     if (loaded.consoleLine) logDiagnostic({}, *loaded.consoleLine);
     initialSerialized_ = loaded.document.serialize();
-    installDocument(loaded.document);
+    // Large unreadable text is shown read-only; it is kept as it is.
+    const bool raw = loaded.consoleLine && stored && RawTextView::suits(*stored);
+    installDocument(loaded.document, raw ? &*initialContent_ : nullptr);
   } catch (const std::exception& e) {
     logDiagnostic("Error initializing controller: ", e.what());
     const content::Document empty;
@@ -149,16 +152,28 @@ void EntryEditorScreen::_loadDocument() {
   chooseLayout();
 }
 
-void EntryEditorScreen::installDocument(const content::Document& document) {
+void EntryEditorScreen::installDocument(const content::Document& document,
+                                        const QString* rawText) {
   // A restored draft replaces the document, its view and what is bound to it.
   if (_editorController) disconnect(_editorController, nullptr, this, nullptr);
   delete findBar_;
+  findBar_ = nullptr;
   delete toolbar_;
+  toolbar_ = nullptr;
   delete view_;
+  view_ = nullptr;
+  delete rawView_;
+  rawView_ = nullptr;
   delete _editorController;
 
   _editorController = new editor::EditorController(document, this);
   _editorController->document()->setModified(false);
+  if (rawText) {
+    // The document is kept (a save writes it back) but never laid out.
+    rawView_ = new RawTextView(*rawText, documentArea_);
+    documentSlot_->addWidget(rawView_, 1);
+    return;
+  }
   toolbar_ = new EditorToolbar(_editorController, documentArea_);
   view_ = new editor::EditorView(_editorController, documentArea_);
   view_->setObjectName(QStringLiteral("editorView"));

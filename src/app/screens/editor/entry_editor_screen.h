@@ -26,6 +26,7 @@ namespace tallowmere {
 class EditorToolbar;
 class ModalDialog;
 class FindBar;
+class RawTextView;
 class IdleGameState;
 class IdleGameWidget;
 namespace editor {
@@ -74,8 +75,10 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   Layout currentLayout() const;
   bool isLoading() const { return _isLoading; }
   QLineEdit* titleField() const { return titleField_; }
-  // Null while the document is loading.
+  // Null while the document is loading, and when the entry is shown as raw
+  // text (rawTextView()).
   editor::EditorView* editorView() const { return view_; }
+  RawTextView* rawTextView() const { return rawView_; }
   editor::EditorController* controller() const { return _editorController; }
   EditorToolbar* toolbar() const { return toolbar_; }
   FindBar* findBar() const { return findBar_; }
@@ -117,7 +120,8 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
 
  private:
   void _loadDocument();
-  void installDocument(const content::Document& document);
+  // rawText: shown read-only in place of the editor (see RawTextView).
+  void installDocument(const content::Document& document, const QString* rawText = nullptr);
   QWidget* buildTitleBar();
   QWidget* _buildEditorColumn();
   void _buildDesktopLayout();
@@ -180,6 +184,7 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   EditorToolbar* toolbar_ = nullptr;
   FindBar* findBar_ = nullptr;
   editor::EditorView* view_ = nullptr;
+  RawTextView* rawView_ = nullptr;
 };
 
 }  // namespace tallowmere
