@@ -46,8 +46,10 @@ QStringList modesUnder(const QString& folder) {
 }
 
 // Runs the program on the data folder until its store is written, then
-// ends it as the desktop would, under the given file mode mask.
-void runOnce(const QString& dataFolder, mode_t mask) {
+// ends it as the desktop would, under the given file mode mask. What the
+// folder held while the program ran (the store's journal files and the lock
+// among it) goes to `running`.
+void runOnce(const QString& dataFolder, mode_t mask, QStringList* running = nullptr) {
   const mode_t before = ::umask(mask);
   ProgramRun run;
   const bool started = run.start({QStringLiteral("--data-dir"), dataFolder});
@@ -56,6 +58,7 @@ void runOnce(const QString& dataFolder, mode_t mask) {
   const QString database = dataFolder + QStringLiteral("/databases/Tallowmere.db");
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(database + QStringLiteral("-wal")); }, 30000));
   QTest::qWait(800);
+  if (running) *running = modesUnder(dataFolder);
   ASSERT_TRUE(run.endWith(SIGTERM));
   EXPECT_EQ(run.process().exitCode(), 0);
 }
@@ -63,11 +66,13 @@ void runOnce(const QString& dataFolder, mode_t mask) {
 TEST(PrivateFilesTest, AFreshDataFolderIsPrivateWhateverTheMask) {
   QTemporaryDir parent;
   const QString data = parent.filePath(QStringLiteral("fresh"));
-  runOnce(data, 022);
-  const QStringList modes = modesUnder(data);
+  QStringList running;
+  runOnce(data, 022, &running);
+  const QStringList modes = running + modesUnder(data);
   // The figures, for whoever reads the log.
-  for (const QString& line : modes) std::printf("  %s\n", qPrintable(line));
-  EXPECT_GE(modes.size(), 5);  // the folder, databases/, the store and its journal files
+  for (const QString& line : running) std::printf("  while running: %s\n", qPrintable(line));
+  for (const QString& line : modesUnder(data)) std::printf("  after: %s\n", qPrintable(line));
+  EXPECT_TRUE(running.contains(QStringLiteral("0600 databases/Tallowmere.db-wal")));
   for (const QString& line : modes) {
     const bool folder = line.endsWith(u'/');
     EXPECT_TRUE(line.startsWith(folder ? QStringLiteral("0700 ") : QStringLiteral("0600 ")))

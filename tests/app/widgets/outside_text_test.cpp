@@ -94,7 +94,7 @@ QString importFailure(const QString& columnName) {
 }
 
 TEST(OutsideTextTest, MarkupFromOutsideIsShownAsWritten) {
-  const QString hostile[] = {QStringLiteral("<img src=\"/tmp/private.png\">"),
+  const QString hostile[] = {QStringLiteral("<img src='/tmp/private.png'>"),
                              QStringLiteral("<b>bold</b> & co")};
   struct Place {
     const char* name;

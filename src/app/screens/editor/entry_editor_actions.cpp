@@ -59,7 +59,7 @@ void EntryEditorScreen::_saveDocument() {
     return;
   }
   try {
-    const QString content = QString::fromStdString(_editorController->serialize());
+    const QString content = QString::fromStdString(currentContent());
     if (!MyApp::of(this)) throw std::runtime_error("the page is not shown");
     if (saveHandler_) {
       storeDocument(title, content);
@@ -218,7 +218,7 @@ void EntryEditorScreen::writeDraft() {
   QFuture<void> done;
   if (hasChanges()) {
     DraftStore::Draft draft{titleField_->text(),
-                            QString::fromStdString(_editorController->serialize()),
+                            QString::fromStdString(currentContent()),
                             QDateTime::currentDateTime()};
     done = DraftStore::write(draftKey_, draft);
   } else {

@@ -138,10 +138,15 @@ void EntryEditorScreen::_loadDocument() {
     if (initialContent_) stored = initialContent_->toStdString();
     content::LoadedDocument loaded = content::loadDocument(stored);
     if (loaded.consoleLine) logDiagnostic({}, *loaded.consoleLine);
-    initialSerialized_ = loaded.document.serialize();
-    // Large unreadable text is shown read-only; it is kept as it is.
-    const bool raw = loaded.consoleLine && stored && RawTextView::suits(*stored);
-    installDocument(loaded.document, raw ? &*initialContent_ : nullptr);
+    // Large unreadable text is shown read-only; it is kept as it is, and put
+    // in its stored form only when saved.
+    if (loaded.consoleLine && stored && RawTextView::suits(*stored)) {
+      rawDocument_ = std::move(loaded.document);
+      installDocument(content::Document(), &*initialContent_);
+    } else {
+      initialSerialized_ = loaded.document.serialize();
+      installDocument(loaded.document);
+    }
   } catch (const std::exception& e) {
     logDiagnostic("Error initializing controller: ", e.what());
     const content::Document empty;
@@ -165,15 +170,21 @@ void EntryEditorScreen::installDocument(const content::Document& document,
   delete rawView_;
   rawView_ = nullptr;
   delete _editorController;
+  _editorController = nullptr;
 
-  _editorController = new editor::EditorController(document, this);
-  _editorController->document()->setModified(false);
   if (rawText) {
-    // The document is kept (a save writes it back) but never laid out.
+    // The text cannot change here: a save writes back what was loaded
+    // (currentContent()), and the editor's document stays empty, which spares
+    // building a document of a million characters that nobody sees.
+    _editorController = new editor::EditorController(document, this);
+    _editorController->document()->setModified(false);
     rawView_ = new RawTextView(*rawText, documentArea_);
     documentSlot_->addWidget(rawView_, 1);
     return;
   }
+  rawDocument_.reset();
+  _editorController = new editor::EditorController(document, this);
+  _editorController->document()->setModified(false);
   toolbar_ = new EditorToolbar(_editorController, documentArea_);
   view_ = new editor::EditorView(_editorController, documentArea_);
   view_->setObjectName(QStringLiteral("editorView"));
@@ -199,6 +210,11 @@ void EntryEditorScreen::installDocument(const content::Document& document,
           [this] { openInsertMediaDialog(true); });
   connect(toolbar_, &EditorToolbar::linkRequested, this, &EntryEditorScreen::openLinkDialog);
   connect(toolbar_, &EditorToolbar::searchRequested, this, [this] { findBar_->openBar(); });
+}
+
+std::string EntryEditorScreen::currentContent() const {
+  if (rawView_ && rawDocument_) return rawDocument_->serialize();
+  return _editorController ? _editorController->serialize() : std::string();
 }
 
 bool EntryEditorScreen::hasChanges() const {

@@ -88,6 +88,8 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
 
   // Whether the title or the document differ from what the page opened with.
   bool hasChanges() const;
+  // The document in its stored form, as a save would write it.
+  std::string currentContent() const;
 
   // Selects the first place where a search for `text` matches (as the
   // search of the home screen matches: word starts, any case or accents),
@@ -185,6 +187,8 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   FindBar* findBar_ = nullptr;
   editor::EditorView* view_ = nullptr;
   RawTextView* rawView_ = nullptr;
+  // What the raw text is saved as.
+  std::optional<content::Document> rawDocument_;
 };
 
 }  // namespace tallowmere

@@ -52,7 +52,7 @@ RawTextView::RawTextView(const QString& text, QWidget* parent)
 
   feeder_.setInterval(0);
   connect(&feeder_, &QTimer::timeout, this, &RawTextView::addPiece);
-  addPiece();
+  // Even the first piece waits for the page to be shown.
   if (!isComplete()) feeder_.start();
 }
 

@@ -21,8 +21,8 @@ namespace tallowmere {
 class APP_EXPORT RawTextView : public QWidget {
   Q_OBJECT
  public:
-  static constexpr qsizetype kDisplayLineLength = 2000;
-  static constexpr qsizetype kPieceLength = 64 * 1024;
+  static constexpr qsizetype kDisplayLineLength = 1000;
+  static constexpr qsizetype kPieceLength = 8 * 1024;
   // Unreadable stored content of more than this many bytes opens here.
   static constexpr std::size_t kLargeContentBytes = 1024 * 1024;
   // Unreadable stored content with a line longer than this opens here too.
