@@ -172,6 +172,9 @@ void EntryEditorScreen::installDocument(const content::Document& document,
   delete _editorController;
   _editorController = nullptr;
 
+  // Text shown read-only takes no pictures.
+  if (auto* image = editorColumn_->findChild<QWidget*>(QStringLiteral("mediaImageButton")))
+    image->setEnabled(!rawText);
   if (rawText) {
     // The text cannot change here: a save writes back what was loaded
     // (currentContent()), and the editor's document stays empty, which spares

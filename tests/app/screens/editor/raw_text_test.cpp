@@ -59,6 +59,8 @@ TEST_F(RawTextTest, LargeUnreadableTextOpensAsPlainTextAndStaysResponsive) {
     EXPECT_TRUE(raw->notice()->isVisible());
     EXPECT_EQ(raw->notice()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(raw->textView()->isReadOnly());
+    // Nothing can be added to text shown read-only.
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("mediaImageButton"))->isEnabled());
     QString shown = raw->textView()->toPlainText();
     if (!stored.contains(u'\n')) shown.remove(u'\n');  // the pieces of one long line
     EXPECT_TRUE(shown == stored);
