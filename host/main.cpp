@@ -4,6 +4,7 @@
 #include "single_instance.h"
 
 #include "app/platform/app_folders.h"
+#include "app/platform/private_files.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -81,6 +83,10 @@ QIcon programIcon() {
 
 int main(int argc, char** argv) {
 #ifndef _WIN32
+  // Everything this program writes is its user's alone, whatever the mask
+  // it was started with: the store and its journal files, drafts, media,
+  // backups, settings, crash reports and the folders that hold them.
+  ::umask(077);
   installQuitSignals();
 #endif
   QApplication::setApplicationName(QStringLiteral("TallowMere"));
@@ -102,6 +108,9 @@ int main(int argc, char** argv) {
   if (quitSignalled()) return 0;
 #endif
   const QString dataFolder = tallowmere::AppFolders::dataFolder();
+  // Files left readable to others by earlier versions are made private.
+  tallowmere::PrivateFiles::secureFolder(dataFolder);
+  tallowmere::PrivateFiles::secureFile(tallowmere::AppFolders::settings()->fileName());
   const QString crashReports = CrashReports::folderIn(dataFolder);
   CrashReports::install(crashReports, QApplication::applicationVersion());
   // A second start on the same data folder brings the first window forward.

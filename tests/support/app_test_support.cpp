@@ -56,7 +56,7 @@ QFuture<bool> FakeLinkOpener::canLaunch(const QUrl&) { return readyFuture(canLau
 
 QFuture<bool> FakeLinkOpener::launch(const QUrl& url) {
   launched << url;
-  return readyFuture(true);
+  return readyFuture(launchAnswer);
 }
 
 QFuture<bool> FakeLinkOpener::openFolder(const QString& path) {

@@ -71,6 +71,8 @@ class FakeFileDialogs : public FileDialogs {
 class FakeLinkOpener : public LinkOpener {
  public:
   bool canLaunchAnswer = true;
+  // What launch answers: false as when no program takes the link.
+  bool launchAnswer = true;
   QList<QUrl> launched;
   QStringList openedFolders;
   QFuture<bool> canLaunch(const QUrl& url) override;

@@ -1,15 +1,19 @@
 #include "app/editor/editor_view.h"
 
+#include "app/async.h"
 #include "app/editor/attribute_formats.h"
 #include "app/editor/block_style_highlighter.h"
 #include "app/editor/document_bridge.h"
 #include "app/editor/editor_controller.h"
 #include "app/editor/embed_renderer.h"
 #include "app/editor/format_properties.h"
+#include "app/editor/html_bounds.h"
 #include "app/editor/html_import.h"
 #include "app/editor/inline_video.h"
 #include "app/main.h"
+#include "app/platform/link_check.h"
 #include "app/platform/platform_services.h"
+#include "app/widgets/plain_tool_tip.h"
 #include "core/content/json_reader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -157,18 +161,18 @@ QRectF EditorView::handleRect() const {
 }
 
 void EditorView::openLink(const QString& href) {
-  const QUrl url(href);
-  const QString scheme = url.scheme().toLower();
-  if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                        scheme == QLatin1String("mailto"))) {
-    PlatformServices::instance().linkOpener().launch(url);
+  const CheckedLink link = checkLink(href);
+  if (!link.allowed()) {
+    MyApp::showMessage(this, link.refusal);
     return;
   }
-  MyApp::showMessage(this, scheme.isEmpty()
-                               ? QStringLiteral("This link was not opened: it has no scheme")
-                               : QStringLiteral("This link was not opened: %1 links are not "
-                                                "supported")
-                                     .arg(scheme));
+  // Without a program for the link the desktop says nothing; this view does.
+  whenDone(this, PlatformServices::instance().linkOpener().launch(link.url),
+           [this, href](const Outcome<bool>& opened) {
+             if (!opened.ok() || !*opened.value) {
+               MyApp::showMessage(this, QStringLiteral("No program could open this link: ") + href);
+             }
+           });
 }
 
 void EditorView::rearrangeLists(int blocksBefore, int from, int to) {
@@ -308,7 +312,8 @@ bool EditorView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     if (const QString href = anchorAt(help->pos()); !href.isEmpty()) {
-      QToolTip::showText(help->globalPos(), href + QStringLiteral("\nCtrl+click to open"),
+      QToolTip::showText(help->globalPos(),
+                         plainToolTip(href + QStringLiteral("\nCtrl+click to open")),
                          viewport());
       return true;
     }
@@ -389,26 +394,35 @@ void EditorView::insertFromMimeData(const QMimeData* source) {
     }
   }
   if (source->hasHtml()) {
-    const ImportedHtml imported = operationsFromHtml(source->html());
+    const QString html = source->html();
+    if (!isBoundedHtml(html)) {
+      pastePlainText(source->hasText() ? source->text() : htmlBareText(html));
+      MyApp::showMessage(this, QStringLiteral("Pasted as plain text: the copied formatting is too "
+                                              "large or too deeply nested"));
+      return;
+    }
+    const ImportedHtml imported = operationsFromHtml(html);
     controller_->insertOperations(imported.document, imported.endsWithLineBreak);
     ensureCursorVisible();
     return;
   }
-  if (source->hasText()) {
-    QString text = validText(source->text());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : text) {
-      if (c == u'\r' || c == QChar::ParagraphSeparator) c = u'\n';
-      if (c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1) c = QChar::ReplacementCharacter;
-    }
-    QTextCursor c = textCursor();
-    const int blocks = document()->blockCount();
-    const int from = c.selectionStart();
-    c.insertText(text, controller_->typingFormatAfter(c.charFormat()));
-    setTextCursor(c);
-    rearrangeLists(blocks, from, c.position());
-    ensureCursorVisible();
+  if (source->hasText()) pastePlainText(source->text());
+}
+
+void EditorView::pastePlainText(QString text) {
+  text = validText(std::move(text));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (QChar& c : text) {
+    if (c == u'\r' || c == QChar::ParagraphSeparator) c = u'\n';
+    if (c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1) c = QChar::ReplacementCharacter;
   }
+  QTextCursor c = textCursor();
+  const int blocks = document()->blockCount();
+  const int from = c.selectionStart();
+  c.insertText(text, controller_->typingFormatAfter(c.charFormat()));
+  setTextCursor(c);
+  rearrangeLists(blocks, from, c.position());
+  ensureCursorVisible();
 }
 
 QMimeData* EditorView::createMimeDataFromSelection() const {

@@ -57,6 +57,7 @@ class APP_EXPORT EditorView : public QTextEdit {
   int checkBoxAt(const QPoint& viewportPoint) const;
   QRectF handleRect() const;
   void openLink(const QString& href);
+  void pastePlainText(QString text);
   void drawQuoteBars(QPainter& painter) const;
   void drawSelectedEmbed(QPainter& painter) const;
   void rearrangeLists(int blocksBefore, int from, int to);

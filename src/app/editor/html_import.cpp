@@ -1,5 +1,7 @@
 #include "app/editor/html_import.h"
 
+#include "app/editor/html_bounds.h"
+
 #include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -11,6 +13,15 @@ namespace tallowmere::editor {
 namespace {
 
 using content::Json;
+
+// The document the HTML is read into. Qt's reader asks it for every style
+// sheet, picture and background the HTML names, and by default it opens
+// local files (a FIFO among them would never answer): nothing is loaded
+// here. Entries keep only the names of pictures, so nothing is lost.
+class SourceDocument : public QTextDocument {
+ protected:
+  QVariant loadResource(int, const QUrl&) override { return {}; }
+};
 
 bool isMonospace(const QTextCharFormat& f) {
   if (f.fontFixedPitch()) return true;
@@ -79,8 +90,12 @@ bool isImageSource(const QString& name) {
 }  // namespace
 
 ImportedHtml operationsFromHtml(const QString& html) {
-  QTextDocument source;
-  source.setHtml(html);
+  SourceDocument source;
+  if (isBoundedHtml(html)) {
+    source.setHtml(html);
+  } else {
+    source.setPlainText(htmlBareText(html));
+  }
   content::DocumentBuilder builder;
   ImportedHtml result;
   bool endsWithLineBreak = false;

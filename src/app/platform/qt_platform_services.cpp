@@ -2,6 +2,7 @@
 
 #include "app/async.h"
 #include "app/platform/app_folders.h"
+#include "app/platform/link_check.h"
 #include "app/platform/plugins.h"
 #include "app/widgets/modal_barrier.h"
 
@@ -147,7 +148,8 @@ bool QtLinkOpener::isAllowed(const QUrl& url) {
 QFuture<bool> QtLinkOpener::canLaunch(const QUrl& url) { return readyFuture(isAllowed(url)); }
 
 QFuture<bool> QtLinkOpener::launch(const QUrl& url) {
-  return readyFuture(isAllowed(url) && QDesktopServices::openUrl(url));
+  return readyFuture(isAllowed(url) && url.toString().size() <= kMaxLinkLength &&
+                     QDesktopServices::openUrl(withoutAttachments(url)));
 }
 
 QFuture<bool> QtLinkOpener::openFolder(const QString& path) {

@@ -25,7 +25,8 @@ class APP_EXPORT QtStandardFolders : public StandardFolders {
   QString documentsFolder() override;
 };
 
-// Opens only http, https and mailto links, and local folders.
+// Opens only http, https and mailto links (mail links without attachments),
+// and local folders.
 class APP_EXPORT QtLinkOpener : public LinkOpener {
  public:
   static bool isAllowed(const QUrl& url);

@@ -1,6 +1,7 @@
 #include "app/widgets/chip.h"
 
 #include "app/widgets/focus_ring_style.h"
+#include "app/widgets/plain_tool_tip.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -94,7 +95,8 @@ ChipWidget::ChipWidget(const QString& text, const ChipStyle& style, QWidget* par
   // Narrower than the text when the room is short: the text is elided.
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   if (style.deletable) {
-    setToolTip(QStringLiteral("Remove %1 (Delete, Backspace, Enter or Space)").arg(text));
+    setToolTip(
+        plainToolTip(QStringLiteral("Remove %1 (Delete, Backspace, Enter or Space)").arg(text)));
   }
   setAccessibleName(text);
 }

@@ -17,6 +17,9 @@ MessageBar::MessageBar(QWidget* parent) : QFrame(parent), label_(new QLabel(this
       "#messageBar QLabel { color: white; font-size: 14px; }"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
+  // Messages carry text from files and the store (titles, column names,
+  // paths): shown as written, never as markup.
+  label_->setTextFormat(Qt::PlainText);
   label_->setWordWrap(true);
   label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(label_);

@@ -3,6 +3,7 @@
 #include "app/widgets/chip.h"
 #include "app/widgets/flow_layout.h"
 #include "app/widgets/theme_colors.h"
+#include "app/widgets/plain_tool_tip.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -244,7 +245,7 @@ void TagSelector::rebuild(FocusAfter focus) {
   const QStringList unselected = unselectedTags();
   for (const QString& name : unselected) {
     auto* chip = new ChipWidget(name, ChipStyle{}, unselectedArea_);
-    chip->setToolTip(QStringLiteral("Add %1").arg(name));
+    chip->setToolTip(plainToolTip(QStringLiteral("Add %1").arg(name)));
     connect(chip, &QAbstractButton::clicked, this, [this, name] {
       QMetaObject::invokeMethod(
           this, [this, name] { select(name); }, Qt::QueuedConnection);

@@ -9,7 +9,7 @@
 #include "app/main.h"
 #include "support/app_test_support.h"
 #include "support/image_fixtures.h"
-#include "support/ui_stall_watch.h"
+#include "support/ui_watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ namespace tallowmere::editor {
 namespace {
 
 using testing::bmpHeader;
-using testing::UiStallWatch;
+using testing::UiWatchdog;
 using testing::waitUntil;
 
 class HostileImagesTest : public ::testing::Test {
@@ -115,7 +115,7 @@ TEST_F(HostileImagesTest, AnEntryOfHostilePicturesOpensWithoutStallingTheWindow)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
   QTest::qWait(100);
 
-  UiStallWatch watch;
+  UiWatchdog watch;
   auto* controller = new EditorController(
       content::Document::fromJson(content::readJson(entry)), page);
   auto* view = new EditorView(controller, page);
@@ -130,7 +130,7 @@ TEST_F(HostileImagesTest, AnEntryOfHostilePicturesOpensWithoutStallingTheWindow)
   for (int position = 0; position < 4; ++position) {
     EXPECT_LE(view->embedRect(position).height(), ImageLimits::kMaxSide) << position;
   }
-  EXPECT_LT(watch.longestMs(), 100);
+  EXPECT_LT(watch.largestGapMs(), 100);
   // The text keeps what it said.
   EXPECT_NE(controller->serialize().find("20000000"), std::string::npos);
 }

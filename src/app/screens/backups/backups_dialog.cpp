@@ -3,6 +3,7 @@
 #include "app/async.h"
 #include "app/main.h"
 #include "app/platform/platform_services.h"
+#include "app/widgets/plain_tool_tip.h"
 #include "core/diagnostics.h"
 
 #include <QCloseEvent>
@@ -152,13 +153,13 @@ void BackupsDialog::add(const BackupRecord& record) {
   item->setText(0, backupDateText(record.time));
   if (record.damaged) {
     item->setText(1, QStringLiteral("Damaged"));
-    item->setToolTip(0, record.problem);
-    item->setToolTip(1, record.problem);
+    item->setToolTip(0, plainToolTip(record.problem));
+    item->setToolTip(1, plainToolTip(record.problem));
     item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
   } else {
     item->setText(1, QLocale(QLocale::English).toString(record.journals));
     item->setText(2, QLocale(QLocale::English).toString(record.entries));
-    item->setToolTip(0, record.fileName);
+    item->setToolTip(0, plainToolTip(record.fileName));
   }
   item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);

@@ -2,6 +2,7 @@
 
 #include "app/data/backup_service.h"
 #include "app/data/database_helper.h"
+#include "app/widgets/plain_tool_tip.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -43,7 +44,7 @@ void DamageBanner::showDamage(const QString& damage) {
     return;
   }
   label_->setText(QStringLiteral("Your journal file is damaged. Looking for a checked backup…"));
-  label_->setToolTip(damage.toHtmlEscaped());
+  label_->setToolTip(plainToolTip(damage));
   show();
   findNewestGoodBackup();
 }

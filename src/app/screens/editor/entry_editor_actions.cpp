@@ -59,7 +59,7 @@ void EntryEditorScreen::_saveDocument() {
     return;
   }
   try {
-    const QString content = QString::fromStdString(_editorController->serialize());
+    const QString content = QString::fromStdString(currentContent());
     if (!MyApp::of(this)) throw std::runtime_error("the page is not shown");
     if (saveHandler_) {
       storeDocument(title, content);
@@ -218,7 +218,7 @@ void EntryEditorScreen::writeDraft() {
   QFuture<void> done;
   if (hasChanges()) {
     DraftStore::Draft draft{titleField_->text(),
-                            QString::fromStdString(_editorController->serialize()),
+                            QString::fromStdString(currentContent()),
                             QDateTime::currentDateTime()};
     done = DraftStore::write(draftKey_, draft);
   } else {
@@ -314,7 +314,7 @@ void EntryEditorScreen::_copyToMediaDir(const QString& source,
 }
 
 void EntryEditorScreen::_insertImage() {
-  if (!_editorController) return;
+  if (!_editorController || !view_) return;
   whenDone(this, PlatformServices::instance().fileDialogs().openImage(),
            [this](const Outcome<std::optional<QString>>& chosen) {
              if (!chosen.ok() || !*chosen.value || (*chosen.value)->isEmpty()) return;
@@ -325,7 +325,8 @@ void EntryEditorScreen::_insertImage() {
 }
 
 void EntryEditorScreen::insertMediaAtCursor(const QString& path) {
-  if (!_editorController) return;
+  // Text shown read-only takes no pictures.
+  if (!_editorController || !view_) return;
   // The cursor may have moved while the file was copied: take it now.
   const int length = _editorController->length();
   int i = _editorController->baseOffset();

@@ -12,6 +12,7 @@
 #include "app/screens/editor/remote_images_bar.h"
 #include "app/screens/editor/media_button.h"
 #include "app/screens/editor/media_files.h"
+#include "app/screens/editor/raw_text_view.h"
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/modal_dialog.h"
@@ -138,8 +139,15 @@ void EntryEditorScreen::_loadDocument() {
     if (initialContent_) stored = initialContent_->toStdString();
     content::LoadedDocument loaded = content::loadDocument(stored);
     if (loaded.consoleLine) logDiagnostic({}, *loaded.consoleLine);
-    initialSerialized_ = loaded.document.serialize();
-    installDocument(loaded.document);
+    // Large unreadable text is shown read-only; it is kept as it is, and put
+    // in its stored form only when saved.
+    if (loaded.consoleLine && stored && RawTextView::suits(*stored)) {
+      rawDocument_ = std::move(loaded.document);
+      installDocument(content::Document(), &*initialContent_);
+    } else {
+      initialSerialized_ = loaded.document.serialize();
+      installDocument(loaded.document);
+    }
   } catch (const std::exception& e) {
     logDiagnostic("Error initializing controller: ", e.what());
     const content::Document empty;
@@ -150,14 +158,35 @@ void EntryEditorScreen::_loadDocument() {
   chooseLayout();
 }
 
-void EntryEditorScreen::installDocument(const content::Document& document) {
+void EntryEditorScreen::installDocument(const content::Document& document,
+                                        const QString* rawText) {
   // A restored draft replaces the document, its view and what is bound to it.
   if (_editorController) disconnect(_editorController, nullptr, this, nullptr);
   delete findBar_;
+  findBar_ = nullptr;
   delete toolbar_;
+  toolbar_ = nullptr;
   delete view_;
+  view_ = nullptr;
+  delete rawView_;
+  rawView_ = nullptr;
   delete _editorController;
+  _editorController = nullptr;
 
+  // Text shown read-only takes no pictures.
+  if (auto* image = editorColumn_->findChild<QWidget*>(QStringLiteral("mediaImageButton")))
+    image->setEnabled(!rawText);
+  if (rawText) {
+    // The text cannot change here: a save writes back what was loaded
+    // (currentContent()), and the editor's document stays empty, which spares
+    // building a document of a million characters that nobody sees.
+    _editorController = new editor::EditorController(document, this);
+    _editorController->document()->setModified(false);
+    rawView_ = new RawTextView(*rawText, documentArea_);
+    documentSlot_->addWidget(rawView_, 1);
+    return;
+  }
+  rawDocument_.reset();
   _editorController = new editor::EditorController(document, this);
   _editorController->document()->setModified(false);
   toolbar_ = new EditorToolbar(_editorController, documentArea_);
@@ -187,6 +216,11 @@ void EntryEditorScreen::installDocument(const content::Document& document) {
           [this] { openInsertMediaDialog(true); });
   connect(toolbar_, &EditorToolbar::linkRequested, this, &EntryEditorScreen::openLinkDialog);
   connect(toolbar_, &EditorToolbar::searchRequested, this, [this] { findBar_->openBar(); });
+}
+
+std::string EntryEditorScreen::currentContent() const {
+  if (rawView_ && rawDocument_) return rawDocument_->serialize();
+  return _editorController ? _editorController->serialize() : std::string();
 }
 
 bool EntryEditorScreen::hasChanges() const {

@@ -26,6 +26,7 @@ namespace tallowmere {
 class EditorToolbar;
 class ModalDialog;
 class FindBar;
+class RawTextView;
 class RemoteImagesBar;
 class IdleGameState;
 class IdleGameWidget;
@@ -75,8 +76,10 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   Layout currentLayout() const;
   bool isLoading() const { return _isLoading; }
   QLineEdit* titleField() const { return titleField_; }
-  // Null while the document is loading.
+  // Null while the document is loading, and when the entry is shown as raw
+  // text (rawTextView()).
   editor::EditorView* editorView() const { return view_; }
+  RawTextView* rawTextView() const { return rawView_; }
   editor::EditorController* controller() const { return _editorController; }
   EditorToolbar* toolbar() const { return toolbar_; }
   FindBar* findBar() const { return findBar_; }
@@ -87,6 +90,8 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
 
   // Whether the title or the document differ from what the page opened with.
   bool hasChanges() const;
+  // The document in its stored form, as a save would write it.
+  std::string currentContent() const;
 
   // Selects the first place where a search for `text` matches (as the
   // search of the home screen matches: word starts, any case or accents),
@@ -119,7 +124,8 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
 
  private:
   void _loadDocument();
-  void installDocument(const content::Document& document);
+  // rawText: shown read-only in place of the editor (see RawTextView).
+  void installDocument(const content::Document& document, const QString* rawText = nullptr);
   QWidget* buildTitleBar();
   QWidget* _buildEditorColumn();
   void _buildDesktopLayout();
@@ -183,6 +189,9 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   FindBar* findBar_ = nullptr;
   RemoteImagesBar* remoteImagesBar_ = nullptr;
   editor::EditorView* view_ = nullptr;
+  RawTextView* rawView_ = nullptr;
+  // What the raw text is saved as.
+  std::optional<content::Document> rawDocument_;
 };
 
 }  // namespace tallowmere

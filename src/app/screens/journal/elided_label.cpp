@@ -1,6 +1,7 @@
 #include "app/screens/journal/elided_label.h"
 
 #include "app/screens/journal/elided_text.h"
+#include "app/widgets/plain_tool_tip.h"
 
 #include <QPainter>
 
@@ -12,7 +13,7 @@ ElidedLabel::ElidedLabel(const QString& text, int maxLines, QWidget* parent)
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   setAccessibleName(text);
-  setToolTip(text);
+  setToolTip(plainToolTip(text));
 }
 
 QStringList ElidedLabel::shownLines() const {

@@ -1,6 +1,7 @@
 #include "app/screens/journal/journal_items_view.h"
 
 #include "app/screens/journal/journal_items_delegate.h"
+#include "app/widgets/plain_tool_tip.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -186,7 +187,7 @@ bool JournalItemsView::viewportEvent(QEvent* event) {
     if (tip.isEmpty()) {
       QToolTip::hideText();
     } else {
-      QToolTip::showText(help->globalPos(), tip, viewport());
+      QToolTip::showText(help->globalPos(), plainToolTip(tip), viewport());
     }
     return true;
   }
