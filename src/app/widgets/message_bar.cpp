@@ -32,6 +32,7 @@ MessageBar::MessageBar(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     hide();
   });
   parent->installEventFilter(this);
+  markLive(this, true);
   hide();
 }
 
@@ -50,6 +51,7 @@ void MessageBar::showMessage(const QString& text) {
   // Screen readers speak it at once, wherever the user is.
   QAccessibleEvent alert(this, QAccessible::Alert);
   notifyAccessible(alert);
+  announce(this);  // what the desktop's readers hear
 }
 
 QString MessageBar::text() const { return isVisible() ? label_->text() : QString(); }

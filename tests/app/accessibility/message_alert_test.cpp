@@ -38,6 +38,25 @@ TEST_F(MessageAlertTest, AMessageRaisesAnAlertWithItsText) {
   EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Could not open feedback page"));
 }
 
+// What the desktop's bridge passes on: an object of role alert that is
+// shown. Every message is shown anew, also one that replaces another.
+TEST_F(MessageAlertTest, EachMessageIsAnAlertShownForTheDesktopsReaders) {
+  auto* bar = new MessageBar(&window_);
+  for (const QString& text : {QStringLiteral("Please enter a title for your entry."),
+                              QStringLiteral("Exported to /tmp/x.pdf")}) {
+    events_.clear();
+    bar->showMessage(text);
+    const auto shown = std::count_if(events_.begin(), events_.end(), [bar](const auto& e) {
+      return e.first == QAccessible::ObjectShow && e.second == bar;
+    });
+    EXPECT_GE(shown, 1) << text.toStdString();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(bar);
+    EXPECT_EQ(face->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(face->text(QAccessible::Name), text);
+    EXPECT_FALSE(face->state().invisible);
+  }
+}
+
 TEST_F(MessageAlertTest, AMessageStaysWhileItHasTheFocus) {
   auto* bar = new MessageBar(&window_);
   window_.activateWindow();
