@@ -29,7 +29,11 @@ bin=$2
 scratch=$3
 export HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
-launcher=$(ls /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher 2>/dev/null | head -1)
+launcher=
+for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+  [ -x "$candidate" ] && launcher=$candidate && break
+done
+[ -n "$launcher" ] || { echo "at-spi-bus-launcher not found"; exit 2; }
 "$launcher" --launch-immediately &
 sleep 1
 heard="$scratch/heard.txt"
