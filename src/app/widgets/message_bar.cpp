@@ -42,6 +42,7 @@ bool MessageBar::isHeld() const {
 }
 
 void MessageBar::showMessage(const QString& text) {
+  const bool shownAlready = isVisible();
   label_->setText(text);
   setAccessibleName(text);
   place();
@@ -51,7 +52,9 @@ void MessageBar::showMessage(const QString& text) {
   // Screen readers speak it at once, wherever the user is.
   QAccessibleEvent alert(this, QAccessible::Alert);
   notifyAccessible(alert);
-  announce(this);  // what the desktop's readers hear
+  // What the desktop's readers hear: showing the bar says it; a bar shown
+  // already is shown anew.
+  if (shownAlready) announce(this);
 }
 
 QString MessageBar::text() const { return isVisible() ? label_->text() : QString(); }

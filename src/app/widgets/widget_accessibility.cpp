@@ -123,6 +123,12 @@ class LiveAccessible : public QAccessibleWidget {
     }
     return QAccessibleWidget::text(t);
   }
+  // Nothing to say: nothing shown (an empty count as its bar opens).
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (text(QAccessible::Name).isEmpty()) s.invisible = true;
+    return s;
+  }
 };
 
 QAccessibleInterface* widgetAccessibleFactory(const QString&, QObject* object) {

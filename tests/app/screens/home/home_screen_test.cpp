@@ -178,11 +178,13 @@ TEST_F(HomeScreenTest, CreateDialogAtTheKeyboard) {
   ASSERT_TRUE(reloaded(home, [&] { QTest::keyClick(tags, Qt::Key_Return); }));
   EXPECT_EQ(findDialog<ModalDialog>(QStringLiteral("createDialog")), nullptr);
   EXPECT_EQ(titles(home), (QStringList{QStringLiteral("Fresh"), QStringLiteral("Old")}));
-  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == home->journalList(); }))
-      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+  // The window's focus (the dialog's window has just closed; the window
+  // manager activates this one again).
+  ASSERT_TRUE(waitUntil([&] { return app_->focusWidget() == home->journalList(); }))
+      << (app_->focusWidget() ? app_->focusWidget()->metaObject()->className() : "none");
   EXPECT_EQ(home->journalList()->currentIndex().row(), 0);
   QTest::qWait(50);  // nothing takes it back afterwards
-  EXPECT_EQ(QApplication::focusWidget(), home->journalList());
+  EXPECT_EQ(app_->focusWidget(), home->journalList());
 }
 
 TEST_F(HomeScreenTest, CreateErrorKeepsDialogOpen) {
