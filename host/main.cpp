@@ -5,9 +5,11 @@
 
 #include "app/platform/app_folders.h"
 #include "app/platform/private_files.h"
+#include "app/view_controller.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QSessionManager>
 #include <QSettings>
 #include <QSocketNotifier>
 
@@ -56,15 +58,17 @@ bool quitSignalled() {
   return ::poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN) != 0;
 }
 
-// Once the window exists, a quit signal closes it like the user would, so
-// queued writes are finished before the process ends.
-void watchQuitSignals(QWidget* window) {
+// Once the window exists, a quit signal closes it, so queued writes are
+// finished before the process ends. Nobody is there to answer a question:
+// unsaved pages are kept as drafts instead.
+void watchQuitSignals(MainWindow* window) {
   if (signalPipe[1] < 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, window);
   QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
     char byte;
     while (::read(signalPipe[1], &byte, 1) > 0) {
     }
+    window->viewController()->endSession();
     window->close();
     QApplication::quit();
   });
@@ -134,6 +138,11 @@ int main(int argc, char** argv) {
     }
 #ifndef _WIN32
     watchQuitSignals(window.get());
+#endif
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop's logout: the work is kept before the session goes on.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(),
+                     [view = window->viewController()](QSessionManager&) { view->endSession(); });
 #endif
     result = QApplication::exec();
   }  // the window and its screens end here, and the store finishes its queue

@@ -85,6 +85,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     connect(handle, &QWindow::screenChanged, this, &MainWindow::fitMinimumSize);
   }
   fitMinimumSize();
+  // The window manager frames the window after it is shown; its title bar
+  // and borders must fit on the screen as well.
+  if (!std::exchange(frameFitted_, true)) {
+    for (int ms : {0, 300}) QTimer::singleShot(ms, this, &MainWindow::fitFrameOnScreen);
+  }
   if (pendingMessage_.isEmpty()) return;
   // After the first frame, so the message lies over the laid-out screen.
   QTimer::singleShot(0, this, [this] {
@@ -94,6 +99,16 @@ void MainWindow::showEvent(QShowEvent* event) {
     pendingMessage_.clear();
     if (messageShown_) std::exchange(messageShown_, nullptr)();
   });
+}
+
+void MainWindow::fitFrameOnScreen() {
+  if (!isVisible() || isMaximized() || isFullScreen() || !screen()) return;
+  const QRect inner = geometry();
+  const QRect outer = frameGeometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  const QRect fitted = fitFrame(inner, frame, screen()->availableGeometry());
+  if (fitted != inner) setGeometry(fitted);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -43,10 +43,13 @@ class MainWindow : public QMainWindow {
  private:
   void awakeFromNib();
   void fitMinimumSize();
+  // Keeps the window's frame on its screen's free area once it is known.
+  void fitFrameOnScreen();
   void rememberPlace();
 
   tallowmere::AppViewController* viewController_ = nullptr;
   QString pendingMessage_;
   std::function<void()> messageShown_;
   bool screenWatched_ = false;
+  bool frameFitted_ = false;
 };

@@ -22,6 +22,10 @@ QRect clampInto(QRect rect, const QRect& bounds) {
 
 }  // namespace
 
+QRect fitFrame(const QRect& geometry, const QMargins& frame, const QRect& available) {
+  return clampInto(geometry, available.marginsRemoved(frame));
+}
+
 std::optional<WindowPlace> WindowPlace::load(QSettings& settings) {
   const QRect frame = settings.value(kGeometryKey).toRect();
   if (!frame.isValid()) return std::nullopt;

@@ -35,3 +35,8 @@ struct ScreenArea {
 // than the screen, centred on the primary screen (the first of screens).
 WindowPlace placeWindow(const std::optional<WindowPlace>& remembered,
                         const QList<ScreenArea>& screens, QSize firstSize);
+
+// The window's geometry (without the frame) once the window manager has
+// framed it: moved, and shrunk if need be, so that the frame (the geometry
+// plus `frame`, the title bar and borders) lies inside `available`.
+QRect fitFrame(const QRect& geometry, const QMargins& frame, const QRect& available);

@@ -8,6 +8,7 @@
 #include "app/screens/home/home_screen.h"
 #include "app/platform/platform_services.h"
 #include "app/view_controller.h"
+#include "app/widgets/accessible_faces.h"
 #include "app/widgets/focus_ring_style.h"
 #include "app/widgets/message_bar.h"
 #include "app/widgets/theme_colors.h"
@@ -66,6 +67,7 @@ void applyTheme() {
 void main() {
   // 1. The binding: theme and the event-loop deferral used by models.
   applyTheme();
+  installAccessibleFaces();
   installEventLoopDeferral();
   editor::registerEditorFonts();
 
@@ -171,6 +173,12 @@ bool MyApp::confirmClose(std::function<void()> proceed) {
     }
   }
   return true;
+}
+
+void MyApp::keepUnsavedWork() {
+  for (QWidget* page : navigator_->pages()) {
+    if (auto* guard = dynamic_cast<LeaveGuard*>(page)) guard->keepUnsavedWork();
+  }
 }
 
 MyApp* MyApp::of(const QWidget* widget) {

@@ -30,6 +30,10 @@ class APP_EXPORT LeaveGuard {
   // True when the page may go at once. Otherwise the page asks the user and
   // calls proceed() if they agree to leave.
   virtual bool confirmLeave(std::function<void()> proceed) = 0;
+  // The session ends (a logout, a TERM): nobody is there to answer. Keeps
+  // the unsaved work where the next start offers it, and lets the page go
+  // without asking.
+  virtual void keepUnsavedWork() {}
 };
 
 // The one stack of pages. Pushing returns a future of the page's result; a
@@ -75,6 +79,8 @@ class APP_EXPORT MyApp : public QWidget {
   // Asks the pages that hold unsaved work, top first. True when the window
   // may close now; otherwise proceed() runs once every page has agreed.
   bool confirmClose(std::function<void()> proceed);
+  // Every page keeps its unsaved work for the next start (see LeaveGuard).
+  void keepUnsavedWork();
   MessageBar* messageBar() const { return messageBar_; }
 
  private:

@@ -55,7 +55,18 @@ void AppViewController::runApp(QWidget* app) {
   if (window() != this) window()->installEventFilter(this);
 }
 
+void AppViewController::endSession() {
+  sessionEnding_ = true;
+  if (window() != this) ModalDialog::dismissAll(window());
+  if (auto* shell = qobject_cast<MyApp*>(app_)) shell->keepUnsavedWork();
+}
+
 bool AppViewController::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && watched == window() && sessionEnding_) {
+    // Whatever was typed since the session began to end is kept too.
+    endSession();
+    return QWidget::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::Close && watched == window() && !closeConfirmed_) {
     // Dialogs open over the window go without acting (a talent still to be
     // chosen stays pending and is saved with the game).

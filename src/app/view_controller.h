@@ -28,6 +28,10 @@ class APP_EXPORT AppViewController : public QWidget, public PluginRegistry {
 
   // Called by the entry point: the application's root widget.
   void runApp(QWidget* app);
+  // The session is ending (a quit signal, the desktop's logout): open
+  // dialogs go unanswered, unsaved work is kept as drafts, and closing the
+  // window asks nothing from then on.
+  void endSession();
   QWidget* app() const { return app_; }
 
   PluginRegistrar* registrarForPlugin(const QString& pluginKey) override;
@@ -39,6 +43,7 @@ class APP_EXPORT AppViewController : public QWidget, public PluginRegistry {
  private:
   QWidget* app_ = nullptr;
   bool closeConfirmed_ = false;
+  bool sessionEnding_ = false;
   QStringList registeredKeys_;
   std::map<QString, std::unique_ptr<PluginRegistrar>> registrars_;
 };

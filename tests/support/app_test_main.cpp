@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/event_loop.h"
+#include "app/widgets/accessible_faces.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   tallowmere::installEventLoopDeferral();
+  tallowmere::installAccessibleFaces();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -166,8 +166,33 @@ void EditorController::replaceWithEmbed(int index, int length, const Json& embed
   setSelection(newBase, newExtent);
 }
 
-QTextCharFormat EditorController::typingFormat() const {
-  return typingFormatAfter(cursor_.charFormat());
+QTextCharFormat EditorController::typingFormat() const { return typingFormatAt(cursor_); }
+
+bool EditorController::insideLink(int position) const {
+  const QTextBlock block = document_->findBlock(position);
+  if (!block.isValid() || position <= block.position() ||
+      position >= block.position() + block.length() - 1) {
+    return false;
+  }
+  auto hrefAt = [this](int at) {
+    QTextCursor c(document_);
+    c.setPosition(at + 1);
+    return c.charFormat().anchorHref();
+  };
+  const QString before = hrefAt(position - 1);
+  return !before.isEmpty() && before == hrefAt(position);
+}
+
+QTextCharFormat EditorController::typingFormatAt(const QTextCursor& cursor) const {
+  const QTextCharFormat format = typingFormatAfter(cursor.charFormat());
+  // What is typed at the end of a link, or on a new line after it, is not
+  // part of it; only typing between two of its characters is.
+  if (format.anchorHref().isEmpty() || cursor.hasSelection() || insideLink(cursor.position())) {
+    return format;
+  }
+  Json attributes = formats_.textAttributes(format);
+  attributes.erase("link");
+  return formats_.textFormat(attributes);
 }
 
 QTextCharFormat EditorController::typingFormatAfter(const QTextCharFormat& before) const {

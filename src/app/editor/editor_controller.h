@@ -86,6 +86,9 @@ class APP_EXPORT EditorController : public QObject {
   // The format that typed text gets at the cursor: the format before it,
   // without what belongs to an embed or a stand-in character.
   QTextCharFormat typingFormat() const;
+  // The same at any collapsed cursor on the document. Only text typed inside
+  // a link joins it; at its end it is plain.
+  QTextCharFormat typingFormatAt(const QTextCursor& cursor) const;
   QTextCharFormat typingFormatAfter(const QTextCharFormat& before) const;
   // Regroups list lines around [from, to] after edits made directly on the
   // document; joins the last undo step.
@@ -113,6 +116,8 @@ class APP_EXPORT EditorController : public QObject {
   template <typename Change>
   void changeTextAttributes(Change change);
   int characterStart(int position) const;
+  // Whether the characters on both sides of position carry the same link.
+  bool insideLink(int position) const;
   std::pair<int, int> clampedRange(int index, int length) const;
 
   AttributeFormats formats_;

@@ -91,11 +91,13 @@ EditorView::EditorView(EditorController* controller, QWidget* parent)
 }
 
 void EditorView::keepTypingFormatText() {
-  // Text typed after an embed or a stand-in character must not become one.
+  // Text typed after an embed or a stand-in character must not become one,
+  // nor text typed at the end of a link part of it.
   const QTextCursor c = textCursor();
   const QTextCharFormat f = c.charFormat();
-  if (!c.hasSelection() && (isEmbed(f) || f.hasProperty(property::kRawText))) {
-    setCurrentCharFormat(controller_->typingFormatAfter(f));
+  if (!c.hasSelection() && (isEmbed(f) || f.hasProperty(property::kRawText) || f.isAnchor())) {
+    const QTextCharFormat typing = controller_->typingFormatAt(c);
+    if (typing != f) setCurrentCharFormat(typing);
   }
 }
 
@@ -187,7 +189,18 @@ void EditorView::keyPressEvent(QKeyEvent* event) {
   const Json line = controller_->formats().blockAttributes(c.block());
   const ListKind kind = AttributeFormats::listKind(line);
   const bool checkLine = kind == ListKind::Checked || kind == ListKind::Unchecked;
-  switch (event->key()) {
+  const bool backtab = event->key() == Qt::Key_Backtab ||
+                       (event->key() == Qt::Key_Tab && (modifiers & Qt::ShiftModifier));
+  // Ctrl+Tab and Ctrl+Shift+Tab leave the text, whose Tab is its own.
+  if ((event->key() == Qt::Key_Tab || backtab) && (modifiers & Qt::ControlModifier)) {
+    QWidget::focusNextPrevChild(!backtab);
+    return;
+  }
+  if (backtab && kind == ListKind::None && !c.hasSelection() && c.atBlockStart()) {
+    emit backtabAtLineStart();
+    return;
+  }
+  switch (backtab ? int(Qt::Key_Backtab) : event->key()) {
     case Qt::Key_Tab:
       if (modifiers == Qt::NoModifier && kind != ListKind::None) {
         controller_->changeIndent(1);

@@ -14,8 +14,9 @@ class InlineVideo;
 
 // The editing view of a controller's document: images and videos inline,
 // links opened with Ctrl+click, check boxes that tick on click (or
-// Ctrl+Enter), Tab and Shift+Tab to nest list lines, and a handle to resize
-// the selected image or video.
+// Ctrl+Enter), Tab and Shift+Tab to nest list lines, Ctrl+Tab and
+// Ctrl+Shift+Tab to leave the text, and a handle to resize the selected image
+// or video.
 class APP_EXPORT EditorView : public QTextEdit {
   Q_OBJECT
  public:
@@ -35,6 +36,9 @@ class APP_EXPORT EditorView : public QTextEdit {
  signals:
   // An image pasted from the clipboard; the owner stores it and inserts it.
   void imagePasted(const QImage& image);
+  // Shift+Tab at the start of a line that is not a list line: the owner
+  // moves the focus back out of the text.
+  void backtabAtLineStart();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

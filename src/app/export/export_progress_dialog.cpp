@@ -19,6 +19,7 @@ ExportProgressDialog::ExportProgressDialog(QWidget* parent, const QString& title
   bar_ = new QProgressBar(this);
   bar_->setRange(0, 0);  // busy until the first step is known
   bar_->setTextVisible(true);
+  bar_->setAccessibleName(QStringLiteral("Export progress"));
   content()->addWidget(bar_);
   cancel_ = addButton(QStringLiteral("Cancel"), true);
   cancel_->setObjectName(QStringLiteral("cancelButton"));

@@ -10,6 +10,7 @@
 #include "app/main.h"
 #include "app/platform/platform_services.h"
 #include "app/widgets/accessible_events.h"
+#include "app/widgets/decorative.h"
 #include "app/widgets/enter_presses.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/modal_dialog.h"
@@ -59,6 +60,7 @@ QFrame* rule(QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: #424242;"));
+  markDecorative(line);
   return line;
 }
 
@@ -66,6 +68,7 @@ QLabel* iconLabel(const char* name, int size, const QColor& color, QWidget* pare
   auto* l = new QLabel(parent);
   l->setPixmap(iconPixmap(QString::fromLatin1(name), size, color, parent->devicePixelRatioF()));
   l->setFixedSize(size, size);
+  markDecorative(l);  // beside a text that says the same
   return l;
 }
 

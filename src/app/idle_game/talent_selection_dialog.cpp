@@ -1,5 +1,6 @@
 #include "app/idle_game/talent_selection_dialog.h"
 
+#include "app/widgets/decorative.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/scroll_to_focus.h"
 
@@ -88,7 +89,10 @@ TalentCard::TalentCard(const Talent& talent, bool affordable, bool taken, QWidge
   const bool selectable = isSelectable();
   setObjectName(QStringLiteral("talentCard_") + qstr(talent.id));
   setAccessibleName(qstr(talent.name));
-  setAccessibleDescription(qstr(talent.description));
+  // What the card shows besides its name: the description and the cost.
+  QString costText = QStringLiteral("Cost: %1 Souls.").arg(talent.soulCost);
+  if (!affordable && !taken) costText += QStringLiteral(" Not enough Souls.");
+  setAccessibleDescription(qstr(talent.description) + QLatin1Char(' ') + costText);
   setAttribute(Qt::WA_Hover);
   setCursor(selectable ? Qt::PointingHandCursor : Qt::ArrowCursor);
   setFocusPolicy(selectable ? Qt::StrongFocus : Qt::NoFocus);
@@ -135,6 +139,7 @@ TalentCard::TalentCard(const Talent& talent, bool affordable, bool taken, QWidge
   costRow->setSpacing(4);
   auto* soulsIcon = new IconLabel(icons::kSouls, 14, costColor, this);
   soulsIcon->setObjectName(QStringLiteral("costIcon"));
+  markDecorative(soulsIcon);
   costRow->addWidget(soulsIcon, 0, Qt::AlignVCenter);
   auto* cost = makeLabel(QString::number(talent.soulCost) + QStringLiteral(" Souls"), costColor, 13,
                          true, this);
@@ -220,8 +225,9 @@ TalentSelectionDialog::TalentSelectionDialog(IdleGameState& gameState,
   auto* infoRow = new QHBoxLayout(info);
   infoRow->setContentsMargins(12, 12, 12, 12);
   infoRow->setSpacing(12);
-  infoRow->addWidget(new IconLabel(icons::kInformation, 24, QColor(0x64, 0xB5, 0xF6), info), 0,
-                     Qt::AlignTop);
+  auto* infoIcon = new IconLabel(icons::kInformation, 24, QColor(0x64, 0xB5, 0xF6), info);
+  markDecorative(infoIcon);
+  infoRow->addWidget(infoIcon, 0, Qt::AlignTop);
   auto* infoText = new QVBoxLayout();
   infoText->setSpacing(4);
   infoText->addWidget(makeLabel(QStringLiteral("Choose One Talent"), kWhite, 15, true, info));
@@ -236,7 +242,9 @@ TalentSelectionDialog::TalentSelectionDialog(IdleGameState& gameState,
   // Souls line.
   auto* soulsRow = new QHBoxLayout();
   soulsRow->setSpacing(6);
-  soulsRow->addWidget(new IconLabel(icons::kSouls, 20, kAmber, body), 0, Qt::AlignVCenter);
+  auto* soulsIcon = new IconLabel(icons::kSouls, 20, kAmber, body);
+  markDecorative(soulsIcon);
+  soulsRow->addWidget(soulsIcon, 0, Qt::AlignVCenter);
   auto* soulsLabel = makeLabel(QStringLiteral("Available Souls: ") + QString::number(souls), kAmber,
                                16, true, body);
   soulsLabel->setObjectName(QStringLiteral("availableSouls"));

@@ -1,5 +1,7 @@
 #include "app/widgets/drawn_icons.h"
 
+#include "app/widgets/decorative.h"
+
 #include <QFrame>
 #include <QPainter>
 #include <QPixmap>
@@ -71,6 +73,7 @@ QFrame* divider(Qt::Orientation orientation, QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
   line->setStyleSheet(QStringLiteral("color: #424242; background: #424242;"));
+  markDecorative(line);
   if (orientation == Qt::Horizontal) {
     line->setFixedHeight(1);
   } else {

@@ -35,6 +35,7 @@ MessageBar::MessageBar(QWidget* parent) : QFrame(parent), label_(new QLabel(this
     hide();
   });
   parent->installEventFilter(this);
+  markLive(this, true);
   hide();
 }
 
@@ -44,6 +45,7 @@ bool MessageBar::isHeld() const {
 }
 
 void MessageBar::showMessage(const QString& text) {
+  const bool shownAlready = isVisible();
   label_->setText(text);
   setAccessibleName(text);
   place();
@@ -53,6 +55,9 @@ void MessageBar::showMessage(const QString& text) {
   // Screen readers speak it at once, wherever the user is.
   QAccessibleEvent alert(this, QAccessible::Alert);
   notifyAccessible(alert);
+  // What the desktop's readers hear: showing the bar says it; a bar shown
+  // already is shown anew.
+  if (shownAlready) announce(this);
 }
 
 QString MessageBar::text() const { return isVisible() ? label_->text() : QString(); }

@@ -133,9 +133,10 @@ bool TagSelector::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter && plain && watched == input_) {
+    if (enter && plain && watched == input_ && !input_->text().trimmed().isEmpty()) {
       // Adds the typed tag and nothing else: the event never reaches the
-      // dialog, whose default button would otherwise act.
+      // dialog, whose default button would otherwise act. With nothing
+      // typed, Enter is the dialog's.
       addTyped();
       return true;
     }

@@ -2,6 +2,12 @@
 // colour at least 3 : 1 against what lies around it.
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/main.h"
+#include "app/screens/home/home_screen.h"
+#include "app/screens/journal/journal_detail_screen.h"
+#include "app/screens/journal/journal_items_model.h"
+#include "app/screens/journal/journal_items_view.h"
+#include "app/screens/journal/journal_lists_pane.h"
+#include "core/data/journal_store.h"
 #include "app/screens/editor/media_button.h"
 #include "app/widgets/chip.h"
 #include "app/widgets/focus_ring_style.h"
@@ -14,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,6 +126,77 @@ TEST_F(FocusRingTest, EveryKindOfControlShowsTheRing) {
   EXPECT_EQ(ringPixels(styled, 4), 0);
   // On the selected chip's blue fill as well.
   EXPECT_GE(contrast(kFocusRing, selected.background), 3.0);
+}
+
+// The width of the ring where a horizontal line through y first meets it,
+// looking right from x (up to 40 pixels); 0 when it does not.
+int ringWidthAt(const QImage& image, int x, int y) {
+  const int end = std::min(static_cast<int>(image.width()), x + 40);
+  auto isRing = [&image, y](int at) {
+    const QColor c = image.pixelColor(at, y);
+    return std::abs(c.red() - kFocusRing.red()) < 8 && std::abs(c.green() - kFocusRing.green()) < 8 &&
+           std::abs(c.blue() - kFocusRing.blue()) < 8;
+  };
+  while (x < end && !isRing(x)) ++x;
+  int width = 0;
+  while (x < end && isRing(x)) ++width, ++x;
+  return width;
+}
+
+// The rows of the lists (home's journal cards, a journal's tasks and
+// entries) ring the focused row as every control does: 2 pixels of the
+// ring's colour, none while the list has no focus.
+TEST_F(FocusRingTest, RowsAndCardsShowTheSameRing) {
+  ScratchDatabase db;
+  const qint64 id = db.sync([](data::Database& d) {
+    const qint64 journal = data::insertJournal(
+        d, {{"game_title", "Trip"}, {"created_at", "2026-12-02T10:00:00.000"}, {"tags", "work"}});
+    data::insertTask(d, {{"journal_id", journal},
+                         {"description", "Pack"},
+                         {"is_completed", 0},
+                         {"created_at", "2026-12-03T09:00:00.000"}});
+    data::insertEntry(d, {{"journal_id", journal},
+                          {"title", "Day one"},
+                          {"content", "We walked"},
+                          {"created_at", "2026-12-04T20:00:00.000"}});
+    return journal;
+  });
+  IdleGameState model;  // outlives the journal screen's panel
+  auto* home = new HomeScreen();
+  MyApp app(home);
+  app.resize(1280, 800);
+  app.show();
+  app.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+  ASSERT_TRUE(waitUntil([home] { return home->listState() == HomeScreen::ListState::Rows; }));
+
+  auto check = [](QAbstractItemView* list, const QModelIndex& row, const char* what) {
+    SCOPED_TRACE(what);
+    list->setCurrentIndex(row);
+    list->clearFocus();
+    QTest::qWait(20);
+    const QRect rect = list->visualRect(row);
+    EXPECT_EQ(ringWidthAt(list->viewport()->grab().toImage(), rect.left(), rect.center().y()), 0)
+        << "no ring without the focus";
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([list] { return list->hasFocus(); }));
+    const QImage image = list->viewport()->grab().toImage();
+    EXPECT_EQ(ringWidthAt(image, rect.left(), rect.center().y()), 2);
+    EXPECT_GT(ringPixels(list->viewport()), 200);
+  };
+  QListView* journals = home->journalList();
+  check(journals, journals->model()->index(0, 0), "journal card");
+
+  auto* screen = new JournalDetailScreen(id, QStringLiteral("Trip"), QStringLiteral("work"), &model);
+  app.navigator()->push(screen);
+  ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+  JournalItemsView* items = screen->listsPane(JournalItemsModel::Section::Tasks)->view();
+  const JournalItemsModel* rows = screen->listsPane(JournalItemsModel::Section::Tasks)->model();
+  for (int row = 0; row < rows->rowCount(); ++row) {
+    const auto kind = rows->kind(row);
+    if (kind == JournalItemsModel::RowKind::Task) check(items, rows->index(row), "task");
+    if (kind == JournalItemsModel::RowKind::Entry) check(items, rows->index(row), "entry");
+  }
 }
 
 TEST_F(FocusRingTest, TalentDialogSkipButtonShowsTheRing) {

@@ -38,6 +38,31 @@ TEST_F(MessageAlertTest, AMessageRaisesAnAlertWithItsText) {
   EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Could not open feedback page"));
 }
 
+// What the desktop's bridge passes on: an object of role alert that is
+// shown. The first message shows the bar (the toolkit tells the bridge); one
+// that replaces another while the bar is up shows it anew.
+TEST_F(MessageAlertTest, EachMessageIsAnAlertShownForTheDesktopsReaders) {
+  auto* bar = new MessageBar(&window_);
+  auto shownAnew = [this, bar] {
+    return std::count_if(events_.begin(), events_.end(), [bar](const auto& e) {
+      return e.first == QAccessible::ObjectShow && e.second == bar;
+    });
+  };
+  ASSERT_FALSE(bar->isVisible());
+  bar->showMessage(QStringLiteral("Please enter a title for your entry."));
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(shownAnew(), 0);  // once is enough
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(bar);
+  EXPECT_EQ(face->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Please enter a title for your entry."));
+  EXPECT_FALSE(face->state().invisible);
+
+  events_.clear();
+  bar->showMessage(QStringLiteral("Exported to /tmp/x.pdf"));
+  EXPECT_EQ(shownAnew(), 1);
+  EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Exported to /tmp/x.pdf"));
+}
+
 TEST_F(MessageAlertTest, AMessageStaysWhileItHasTheFocus) {
   auto* bar = new MessageBar(&window_);
   window_.activateWindow();

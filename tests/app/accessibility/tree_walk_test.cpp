@@ -13,6 +13,8 @@
 #include "app/screens/editor/entry_editor_screen.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/journal/journal_detail_screen.h"
+#include "app/export/export_progress_dialog.h"
+#include "app/widgets/decorative.h"
 #include "core/data/journal_store.h"
 #include "core/idle_game/game_state.h"
 #include "support/app_test_support.h"
@@ -20,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QListView>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -62,6 +66,13 @@ void walk(QAccessibleInterface* face, QStringList& faults, std::set<QAccessibleI
           QStringList* names = nullptr) {
   if (!face || !seen.insert(face).second) return;
   const QAccessible::State state = face->state();
+  // Divider lines and icons beside their text are not met: left out of
+  // their panel, or at least never shown to a reader.
+  if ((isDecorative(qobject_cast<QWidget*>(face->object())) && !state.invisible) ||
+      (face->role() == QAccessible::Border && face->childCount() == 0)) {
+    faults << describe(face) + QStringLiteral(" (a decoration in the tree)");
+    return;
+  }
   if (state.invisible) return;
   const QString name = face->text(QAccessible::Name).trimmed();
   const QAccessible::Role role = face->role();
@@ -204,6 +215,9 @@ TEST_F(TreeWalkTest, JournalScreen) {
   EXPECT_TRUE(names.contains(QStringLiteral("Pack, created 3 December 2026, completed")))
       << names.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(names.contains(QStringLiteral("Day one, created 4 December 2026, We walked to the lake")));
+  // The rows that add an item say so.
+  EXPECT_TRUE(names.contains(QStringLiteral("Tasks, Add task"))) << names.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(names.contains(QStringLiteral("Entries, Add entry")));
   // Tab: the back button, down the game column, then the lists.
   QList<QWidget*> stops;
   for (QWidget* w = app_->nextInFocusChain(); w != app_.get(); w = w->nextInFocusChain()) {
@@ -263,6 +277,28 @@ TEST_F(TreeWalkTest, EditorWithItsToolbar) {
   EXPECT_FALSE(face->state().checked);
   bold->setChecked(true);
   EXPECT_TRUE(face->state().checked);
+
+  // Drop-downs are named by what they choose; the choice is their value.
+  EditorToolbar* toolbar = page->findChild<EditorToolbar*>();
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(toolbar);
+  EXPECT_EQ(bar->role(), QAccessible::ToolBar);
+  // Its dividers are not among its children at all.
+  for (int i = 0; i < bar->childCount(); ++i) {
+    EXPECT_FALSE(isDecorative(qobject_cast<QWidget*>(bar->child(i)->object()))) << i;
+  }
+  const std::pair<const char*, const char*> boxes[] = {
+      {"fontFamilyBox", "Font"}, {"fontSizeBox", "Font size"}, {"headerBox", "Paragraph style"}};
+  for (const auto& [object, name] : boxes) {
+    auto* box = toolbar->findChild<QComboBox*>(QString::fromLatin1(object));
+    ASSERT_NE(box, nullptr);
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(box);
+    EXPECT_EQ(combo->role(), QAccessible::ComboBox);
+    EXPECT_EQ(combo->text(QAccessible::Name), QString::fromLatin1(name));
+    EXPECT_EQ(combo->text(QAccessible::Value), box->currentText());
+    EXPECT_FALSE(combo->text(QAccessible::Value).isEmpty());
+    ASSERT_NE(combo->actionInterface(), nullptr);
+    EXPECT_TRUE(combo->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+  }
   app_.reset();
 }
 
@@ -276,6 +312,26 @@ TEST_F(TreeWalkTest, TalentDialog) {
   auto* dialog = new TalentSelectionDialog(state, [] {}, [] {}, false, &host);
   dialog->openModal();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  expectNoFaults(dialog);
+  // Each card says its cost.
+  for (TalentCard* card : dialog->cards()) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(card);
+    EXPECT_TRUE(face->text(QAccessible::Description)
+                    .contains(QStringLiteral("Cost: %1 Souls.").arg(card->talent().soulCost)))
+        << face->text(QAccessible::Description).toStdString();
+  }
+  delete dialog;
+}
+
+TEST_F(TreeWalkTest, ProgressBarsAreNamed) {
+  QWidget host;
+  host.resize(800, 600);
+  host.show();
+  auto* dialog = new exporting::ExportProgressDialog(&host, QStringLiteral("Export"), QStringLiteral("Writing"));
+  dialog->openModal();
+  auto* bar = dialog->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name), QStringLiteral("Export progress"));
   expectNoFaults(dialog);
   delete dialog;
 }

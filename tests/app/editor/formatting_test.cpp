@@ -79,7 +79,7 @@ TEST(FormattingTest, ReadsTheAttributesAtTheSelection) {
       {0, 0, R"({"bold":true,"color":"#FF000000","list":"ordered","indent":1})"},  // the first
                                                                                    // character's
       {5, 5, R"({"list":"ordered","indent":1})"},
-      {7, 7, R"({"link":"https://l"})"},  // typed after an image: not its size
+      {7, 7, R"({})"},  // typed after an image: not its size, nor its link (that ends there)
       {6, 7, R"({"link":"https://l"})"},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -136,6 +137,7 @@ TEST_F(EditorViewTest, ListKeys) {
 }
 
 TEST_F(EditorViewTest, TypedTextTakesNothingFromAnEmbedOrAStandIn) {
+  // (The image is a link; text typed after it is past the link's end.)
   open(
       R"x([{"insert":{"image":"/none.png"},"attributes":{"style":"width: 40px; height: 30px; ","link":"https://l"}},{"insert":"a\r"},{"insert":"\n"}])x");
   controller_->setSelection(1, 1);
@@ -144,7 +146,34 @@ TEST_F(EditorViewTest, TypedTextTakesNothingFromAnEmbedOrAStandIn) {
   QTest::keyClicks(view_, QStringLiteral("y"));
   EXPECT_EQ(
       controller_->serialize(),
-      R"x([{"insert":{"image":"/none.png"},"attributes":{"style":"width: 40px; height: 30px; ","link":"https://l"}},{"insert":"x","attributes":{"link":"https://l"}},{"insert":"a\ry\n"}])x");
+      R"x([{"insert":{"image":"/none.png"},"attributes":{"style":"width: 40px; height: 30px; ","link":"https://l"}},{"insert":"xa\ry\n"}])x");
+}
+
+// Typed text joins a link only between two of its characters: at its end,
+// and on a new line after it, it is plain.
+TEST_F(EditorViewTest, TypingAtTheEndOfALinkIsPlainText) {
+  const std::string linked =
+      R"x([{"insert":"Visit "},{"insert":"https://example.net","attributes":{"link":"https://example.net","bold":true}},{"insert":"\n"}])x";
+  open(linked);
+  controller_->setSelection(25, 25);
+  QTest::keyClicks(view_, QStringLiteral(" after"));
+  QTest::keyClick(view_, Qt::Key_Return);
+  QTest::keyClicks(view_, QStringLiteral("Next"));
+  // Other attributes carry on as typing always does.
+  EXPECT_EQ(
+      controller_->serialize(),
+      R"x([{"insert":"Visit "},{"insert":"https://example.net","attributes":{"link":"https://example.net","bold":true}},{"insert":" after","attributes":{"bold":true}},{"insert":"\n"},{"insert":"Next","attributes":{"bold":true}},{"insert":"\n"}])x");
+
+  // Inside the link, and on a link that starts its line, typing in the middle
+  // stays in the link; just before it, it does not.
+  open(linked);
+  controller_->setSelection(10, 10);
+  QTest::keyClicks(view_, QStringLiteral("s"));
+  controller_->setSelection(6, 6);
+  QTest::keyClicks(view_, QStringLiteral("<"));
+  EXPECT_EQ(
+      controller_->serialize(),
+      R"x([{"insert":"Visit <"},{"insert":"httpss://example.net","attributes":{"link":"https://example.net","bold":true}},{"insert":"\n"}])x");
 }
 
 TEST_F(EditorViewTest, PastingHtmlKeepsWhatEntriesCanHold) {
@@ -301,6 +330,64 @@ TEST_F(EditorViewTest, LineStylesAreInPlaceBeforeTheFirstLayout) {
   ASSERT_FALSE(title.layout()->formats().isEmpty());
   EXPECT_EQ(title.layout()->formats().front().format.fontWeight(), QFont::Bold);
   EXPECT_FALSE(title.next().layout()->formats().isEmpty());
+}
+
+// A screen reader's view of the text: the characters, the caret, and per
+// run the attributes that say what the text alone does not.
+TEST_F(EditorViewTest, TheAccessibleTextTellsTheStructure) {
+  open(
+      R"x([{"insert":"Title"},{"insert":"\n","attributes":{"header":2}},{"insert":"done"},{"insert":"\n","attributes":{"list":"checked"}},{"insert":"todo"},{"insert":"\n","attributes":{"list":"unchecked"}},{"insert":"dot"},{"insert":"\n","attributes":{"list":"bullet"}},{"insert":"one"},{"insert":"\n","attributes":{"list":"ordered"}},{"insert":"two"},{"insert":"\n","attributes":{"list":"ordered"}},{"insert":{"image":"/home/me/media/garden.jpg"}},{"insert":"see "},{"insert":"this","attributes":{"link":"https://example.net/a;b","bold":true}},{"insert":{"image":"https://example.org/x.png"}},{"insert":"\n"}])x");
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view_);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Entry text"));
+  QAccessibleTextInterface* text = face->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(0, 10), QStringLiteral("Title\ndone"));
+  EXPECT_EQ(text->characterCount(), view_->document()->characterCount() - 1);
+  controller_->setSelection(7, 7);
+  EXPECT_EQ(text->cursorPosition(), 7);
+
+  struct Case {
+    int offset;
+    QStringList has;
+    QStringList hasNot;
+  };
+  const int image = static_cast<int>(QStringLiteral("Title\ndone\ntodo\ndot\none\ntwo\n").size());
+  const Case cases[] = {
+      {1, {"heading-level:2"}, {"list-style"}},
+      {7, {"list-style:check", "checked:true"}, {"heading-level"}},
+      {12, {"list-style:check", "checked:false"}, {}},
+      {16, {"list-style:bullet"}, {"checked"}},
+      {20, {"list-style:ordered", "list-number:1"}, {}},
+      {24, {"list-style:ordered", "list-number:2"}, {}},
+      {image, {"image:garden.jpg"}, {"media"}},
+      {image + 5, {"link:https%3A//example.net/a%3Bb", "font-weight:bold"}, {}},
+      {image + 9, {"image:https%3A//example.org/x.png"}, {}},
+  };
+  for (const Case& c : cases) {
+    int start = -1, end = -1;
+    const QString attributes = text->attributes(c.offset, &start, &end);
+    SCOPED_TRACE(c.offset);
+    SCOPED_TRACE(attributes.toStdString());
+    for (const QString& part : c.has)
+      EXPECT_TRUE((QLatin1Char(';') + attributes).contains(QLatin1Char(';') + part + QLatin1Char(';')))
+          << part.toStdString();
+    for (const QString& part : c.hasNot) EXPECT_FALSE(attributes.contains(part)) << part.toStdString();
+    EXPECT_LE(start, c.offset);
+    EXPECT_GT(end, c.offset);
+  }
+  // An image is a run of its own.
+  int start = -1, end = -1;
+  text->attributes(image, &start, &end);
+  EXPECT_EQ(start, image);
+  EXPECT_EQ(end, image + 1);
+
+  // Editing through the reader goes through the document's own edits.
+  QAccessibleEditableTextInterface* editable = face->editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  editable->insertText(0, QStringLiteral("My "));
+  EXPECT_TRUE(controller_->serialize().rfind(R"x([{"insert":"My Title"})x", 0) == 0) << controller_->serialize();
+  EXPECT_TRUE(controller_->canUndo());
 }
 
 TEST_F(EditorViewTest, SelectionFollowsBothWays) {

@@ -3,6 +3,10 @@
 #include "register_generated_plugins.h"
 #include "single_instance.h"
 
+#include "app/editor/editor_view.h"
+#include "app/main.h"
+#include "app/screens/editor/draft_store.h"
+#include "app/screens/editor/entry_editor_screen.h"
 #include "app/view_controller.h"
 #include "core/data/database.h"
 #include "core/data/journal_store.h"
@@ -16,6 +20,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 
@@ -64,6 +69,37 @@ TEST(HostTest, QuitSignalsEndTheProgramLikeClosingItsWindow) {
         nlohmann::json::parse((*game)["game_state"].get<std::string>(), nullptr, false);
     EXPECT_TRUE(saved.is_object() && saved.contains("player")) << signal;
   }
+}
+
+// The session ends (TERM, logout) while an entry has unsaved text and the
+// discard question is open: the window closes at once, the text kept as
+// the entry's draft.
+TEST(HostTest, TheEndOfTheSessionClosesPastUnsavedWork) {
+  ScratchDatabase db;
+  QTemporaryDir documents;
+  installFakeStandardFolders(documents.path());
+  MainWindow window;
+  ASSERT_TRUE(waitUntil([&] { return window.isVisible() && window.viewController()->app(); }));
+  auto* shell = qobject_cast<MyApp*>(window.viewController()->app());
+  ASSERT_NE(shell, nullptr);
+  auto* page = new EntryEditorScreen(QStringLiteral(R"([{"insert":"x\n"}])"), QStringLiteral("T"),
+                                     nullptr);
+  page->setDraftKey(QStringLiteral("entry-9"));
+  shell->navigator()->push(page);
+  QCoreApplication::processEvents();
+  page->editorView()->setFocus();
+  QTest::keyClicks(page->editorView(), QStringLiteral("typed "));
+  EXPECT_FALSE(window.close());  // asks
+  ASSERT_TRUE(window.isVisible());
+
+  window.viewController()->endSession();
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+  const auto draft = DraftStore::read(QStringLiteral("entry-9"));
+  ASSERT_TRUE(draft.has_value());
+  EXPECT_EQ(draft->content, QStringLiteral(R"([{"insert":"typed x\n"}])"));
+  DraftStore::remove(QStringLiteral("entry-9"));
+  DraftStore::waitForIdle();
 }
 
 // A TERM from the first moment the program can take it, before or while its

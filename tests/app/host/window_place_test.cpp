@@ -66,6 +66,35 @@ TEST(WindowPlaceTest, RememberedPlaceIsKeptOnAConnectedScreenAndClampedOntoIt) {
   }
 }
 
+// Once framed, the title bar and borders fit on the screen too: a window as
+// large as the free area at y = 20 (200 %, 1400 x 900) is moved up and
+// shrunk by its frame.
+TEST(WindowPlaceTest, TheFrameFitsTheFreeArea) {
+  struct Case {
+    const char* what;
+    QRect geometry;
+    QMargins frame;
+    QRect available;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"as large as the screen, framed", QRect(0, 20, 1400, 900), QMargins(2, 37, 2, 2),
+       QRect(0, 0, 1400, 900), QRect(2, 37, 1396, 861)},
+      {"fits with its frame: unchanged", QRect(100, 80, 1000, 700), QMargins(2, 37, 2, 2),
+       QRect(0, 0, 1400, 900), QRect(100, 80, 1000, 700)},
+      {"the title bar above the screen: moved down", QRect(100, 10, 1000, 700), QMargins(2, 37, 2, 2),
+       QRect(0, 0, 1400, 900), QRect(100, 37, 1000, 700)},
+      {"below a top panel", QRect(300, 0, 800, 600), QMargins(0, 30, 0, 0), QRect(0, 27, 1400, 873),
+       QRect(300, 57, 800, 600)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect got = fitFrame(c.geometry, c.frame, c.available);
+    EXPECT_EQ(got, c.expected);
+    EXPECT_TRUE(c.available.contains(got.marginsAdded(c.frame)));
+  }
+}
+
 // The real window in a scratch data folder: its place survives a restart,
 // and a place larger than the screen comes back clamped onto it.
 TEST(WindowPlaceTest, TheWindowRemembersItsPlaceAcrossStarts) {

@@ -1,13 +1,18 @@
 #include "app/screens/editor/editor_toolbar.h"
 
 #include "app/editor/editor_controller.h"
+#include "app/widgets/decorative.h"
 #include "app/widgets/flow_layout.h"
 #include "app/widgets/icons.h"
 
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QToolButton>
+
+#include <algorithm>
+#include <optional>
 
 namespace tallowmere {
 
@@ -25,6 +30,7 @@ QFrame* groupDivider(QWidget* parent) {
   line->setObjectName(QStringLiteral("toolbarDivider"));
   line->setFixedSize(1, 24);
   line->setStyleSheet(QStringLiteral("background: #555555;"));
+  markDecorative(line);
   return line;
 }
 
@@ -58,6 +64,8 @@ const std::vector<std::pair<QString, std::string>>& EditorToolbar::fontSizes() {
 EditorToolbar::EditorToolbar(editor::EditorController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
   setObjectName(QStringLiteral("editorToolbar"));
+  markToolBar(this);  // before anything asks for its face
+  setAccessibleName(QStringLiteral("Formatting"));
   auto* flow = new FlowLayout(this, 2, 4);
   flow->setCentered(true);
   flow->setContentsMargins(8, 6, 8, 6);
@@ -78,7 +86,6 @@ EditorToolbar::EditorToolbar(editor::EditorController* controller, QWidget* pare
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(tooltip);
     box->setAccessibleName(tooltip);
-    box->setFocusPolicy(Qt::TabFocus);
     for (const auto& [label, value] : items) box->addItem(label, QString::fromStdString(value));
     const std::string attribute = key;
     connect(box, &QComboBox::activated, this, [this, box, attribute](int index) {
@@ -88,6 +95,7 @@ EditorToolbar::EditorToolbar(editor::EditorController* controller, QWidget* pare
           attribute, value.isEmpty() ? content::Json(nullptr) : content::Json(value.toStdString()));
     });
     flow->addWidget(box);
+    addItem(box);
     return box;
   };
   fontFamily_ = makeBox("fontFamilyBox", QStringLiteral("Font"), fontFamilies(), "font");
@@ -99,12 +107,16 @@ EditorToolbar::EditorToolbar(editor::EditorController* controller, QWidget* pare
             withKeys(QStringLiteral("Italic"), QStringLiteral("Ctrl+I")), "italic", true);
   addToggle(group, "underlineButton", icons::kUnderline,
             withKeys(QStringLiteral("Underline"), QStringLiteral("Ctrl+U")), "underline", true);
-  addToggle(group, "strikeButton", icons::kStrike, QStringLiteral("Strikethrough"), "strike", true);
-  addToggle(group, "codeButton", icons::kInlineCode, QStringLiteral("Inline code"), "code", true);
-  addToggle(group, "subscriptButton", icons::kSubscript, QStringLiteral("Subscript"), "script",
-            "sub");
-  addToggle(group, "superscriptButton", icons::kSuperscript, QStringLiteral("Superscript"),
-            "script", "super");
+  addToggle(group, "strikeButton", icons::kStrike,
+            withKeys(QStringLiteral("Strikethrough"), QStringLiteral("Ctrl+Shift+X")), "strike",
+            true);
+  addToggle(group, "codeButton", icons::kInlineCode,
+            withKeys(QStringLiteral("Inline code"), QStringLiteral("Ctrl+E")), "code", true);
+  addToggle(group, "subscriptButton", icons::kSubscript,
+            withKeys(QStringLiteral("Subscript"), QStringLiteral("Ctrl+=")), "script", "sub");
+  addToggle(group, "superscriptButton", icons::kSuperscript,
+            withKeys(QStringLiteral("Superscript"), QStringLiteral("Ctrl+Shift+=")), "script",
+            "super");
   auto* textColor =
       addButton(group, "textColorButton", icons::kTextColor, QStringLiteral("Text colour"));
   connect(textColor, &QToolButton::clicked, this,
@@ -133,8 +145,7 @@ EditorToolbar::EditorToolbar(editor::EditorController* controller, QWidget* pare
                QKeySequence(QStringLiteral("Ctrl+2")).toString(QKeySequence::NativeText),
                QKeySequence(QStringLiteral("Ctrl+3")).toString(QKeySequence::NativeText),
                QKeySequence(QStringLiteral("Ctrl+0")).toString(QKeySequence::NativeText)));
-  header_->setAccessibleName(QStringLiteral("Header style"));
-  header_->setFocusPolicy(Qt::TabFocus);
+  header_->setAccessibleName(QStringLiteral("Paragraph style"));
   header_->addItem(QStringLiteral("Heading 1"), 1);
   header_->addItem(QStringLiteral("Heading 2"), 2);
   header_->addItem(QStringLiteral("Heading 3"), 3);
@@ -143,6 +154,7 @@ EditorToolbar::EditorToolbar(editor::EditorController* controller, QWidget* pare
     if (!refreshing_) setHeader(header_->itemData(index).toInt());
   });
   flow->addWidget(header_);
+  addItem(header_);
   flow->addWidget(groupDivider(this));
 
   // 3: lists and code block.
@@ -156,18 +168,20 @@ EditorToolbar::EditorToolbar(editor::EditorController* controller, QWidget* pare
                          withKeys(QStringLiteral("Check list"), QStringLiteral("Ctrl+Shift+9")));
   checkList_->setCheckable(true);
   connect(checkList_, &QToolButton::clicked, this, [this] { toggleCheckList(); });
-  addToggle(group, "codeBlockButton", icons::kCodeBlock, QStringLiteral("Code block"), "code-block",
+  addToggle(group, "codeBlockButton", icons::kCodeBlock,
+            withKeys(QStringLiteral("Code block"), QStringLiteral("Ctrl+Alt+C")), "code-block",
             true);
   flow->addWidget(groupDivider(this));
 
   // 4: quote and indent.
-  addToggle(group, "quoteButton", icons::kQuote, QStringLiteral("Quote"), "blockquote", true);
+  addToggle(group, "quoteButton", icons::kQuote,
+            withKeys(QStringLiteral("Quote"), QStringLiteral("Ctrl+Shift+Q")), "blockquote", true);
   auto* indent = addButton(group, "indentButton", icons::kIndentIncrease,
-                           withKeys(QStringLiteral("Increase indent"), QStringLiteral("Tab")));
+                           withKeys(QStringLiteral("Increase indent"), QStringLiteral("Ctrl+]")));
   connect(indent, &QToolButton::clicked, this, [this] { controller_->changeIndent(1); });
   auto* outdent =
       addButton(group, "outdentButton", icons::kIndentDecrease,
-                withKeys(QStringLiteral("Decrease indent"), QStringLiteral("Shift+Tab")));
+                withKeys(QStringLiteral("Decrease indent"), QStringLiteral("Ctrl+[")));
   connect(outdent, &QToolButton::clicked, this, [this] { controller_->changeIndent(-1); });
   flow->addWidget(groupDivider(this));
 
@@ -186,6 +200,89 @@ EditorToolbar::EditorToolbar(editor::EditorController* controller, QWidget* pare
   refresh();
 }
 
+void EditorToolbar::addItem(QWidget* item) {
+  // Clicks keep the focus in the text, as in other editors; only the control
+  // holding the Tab stop is reached with Tab.
+  item->setFocusPolicy(Qt::NoFocus);
+  item->installEventFilter(this);
+  items_.push_back(item);
+}
+
+QWidget* EditorToolbar::updateTabStop() {
+  auto reachable = [this](QWidget* w) { return w && w->isEnabled() && w->isVisibleTo(this); };
+  QWidget* stop = reachable(current_) ? current_ : nullptr;
+  for (auto it = items_.begin(); !stop && it != items_.end(); ++it) {
+    if (reachable(*it)) stop = *it;
+  }
+  for (QWidget* item : items_) item->setFocusPolicy(item == stop ? Qt::TabFocus : Qt::NoFocus);
+  return stop;
+}
+
+void EditorToolbar::enter() {
+  if (QWidget* stop = updateTabStop()) stop->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool EditorToolbar::eventFilter(QObject* watched, QEvent* event) {
+  auto* item = qobject_cast<QWidget*>(watched);
+  const auto at = std::find(items_.begin(), items_.end(), item);
+  if (at == items_.end()) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) {
+    current_ = item;
+    updateTabStop();
+  } else if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+      return QWidget::eventFilter(watched, event);
+    }
+    const bool dropDown = qobject_cast<QComboBox*>(item) != nullptr;
+    std::vector<QWidget*> walk;
+    for (QWidget* w : items_) {
+      if (w->isEnabled() && w->isVisibleTo(this)) walk.push_back(w);
+    }
+    const auto here = std::find(walk.begin(), walk.end(), item);
+    if (walk.empty() || here == walk.end()) return QWidget::eventFilter(watched, event);
+    const auto index = static_cast<std::size_t>(here - walk.begin());
+    std::optional<std::size_t> next;
+    switch (key->key()) {
+      case Qt::Key_Left:
+        next = (index + walk.size() - 1) % walk.size();
+        break;
+      case Qt::Key_Right:
+        next = (index + 1) % walk.size();
+        break;
+      case Qt::Key_Up:
+        if (!dropDown) next = (index + walk.size() - 1) % walk.size();
+        break;
+      case Qt::Key_Down:
+        if (!dropDown) next = (index + 1) % walk.size();
+        break;
+      case Qt::Key_Home:
+        next = 0;
+        break;
+      case Qt::Key_End:
+        next = walk.size() - 1;
+        break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        // Enter presses a button as Space does.
+        if (auto* button = qobject_cast<QToolButton*>(item)) {
+          button->animateClick();
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+    if (next) {
+      current_ = walk[*next];
+      updateTabStop();
+      current_->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 QToolButton* EditorToolbar::addButton(QWidget*, const char* name, const char* icon,
                                       const QString& tooltip) {
   auto* button = new QToolButton(this);
@@ -196,9 +293,8 @@ QToolButton* EditorToolbar::addButton(QWidget*, const char* name, const char* ic
   button->setToolTip(tooltip);
   // The name without the shortcut, for screen readers.
   button->setAccessibleName(tooltip.section(QStringLiteral(" ("), 0, 0));
-  // Clicks keep the focus in the text, as in other editors.
-  button->setFocusPolicy(Qt::TabFocus);
   layout()->addWidget(button);
+  addItem(button);
   return button;
 }
 
@@ -265,6 +361,7 @@ void EditorToolbar::refresh() {
 
   undo_->setEnabled(controller_->canUndo());
   redo_->setEnabled(controller_->canRedo());
+  updateTabStop();
   refreshing_ = false;
 }
 

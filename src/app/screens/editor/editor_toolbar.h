@@ -21,6 +21,10 @@ class EditorController;
 // further rows, each button showing its state at the cursor and writing one
 // attribute of the document. Buttons that need a dialog ask the page through
 // signals.
+//
+// At the keyboard the toolbar is one Tab stop: the control last used holds
+// it, and the arrow keys, Home and End walk from control to control (Up and
+// Down stay with a drop-down, which changes its value with them).
 class APP_EXPORT EditorToolbar : public QWidget {
   Q_OBJECT
  public:
@@ -37,6 +41,11 @@ class APP_EXPORT EditorToolbar : public QWidget {
 
   QToolButton* button(const QString& objectName) const;
 
+  // The controls in the order the arrow keys walk them.
+  const std::vector<QWidget*>& items() const { return items_; }
+  // Puts the focus on the control that holds the Tab stop.
+  void enter();
+
   // Values offered by the drop-downs, in order; the first is the clearing
   // choice.
   static const std::vector<std::pair<QString, std::string>>& fontFamilies();
@@ -49,7 +58,14 @@ class APP_EXPORT EditorToolbar : public QWidget {
   void linkRequested();
   void searchRequested();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void addItem(QWidget* item);
+  // Gives the Tab stop to the current control, or to the first that can take
+  // the focus when it cannot.
+  QWidget* updateTabStop();
   QToolButton* addButton(QWidget* group, const char* name, const char* icon,
                          const QString& tooltip);
   QToolButton* addToggle(QWidget* group, const char* name, const char* icon, const QString& tooltip,
@@ -65,6 +81,8 @@ class APP_EXPORT EditorToolbar : public QWidget {
   // Toggle buttons and the attribute value that lights them.
   std::vector<std::tuple<QToolButton*, std::string, content::Json>> toggles_;
   bool refreshing_ = false;
+  std::vector<QWidget*> items_;
+  QWidget* current_ = nullptr;
 };
 
 }  // namespace tallowmere

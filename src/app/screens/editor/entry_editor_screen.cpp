@@ -14,7 +14,9 @@
 #include "app/screens/editor/media_files.h"
 #include "app/screens/editor/raw_text_view.h"
 #include "app/widgets/busy_indicator.h"
+#include "app/widgets/decorative.h"
 #include "app/widgets/icons.h"
+#include "app/widgets/keep_focus.h"
 #include "app/widgets/modal_dialog.h"
 #include "app/widgets/scroll_to_focus.h"
 #include "core/content/stored_content.h"
@@ -45,6 +47,7 @@ QFrame* rule(Qt::Orientation orientation, QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setObjectName(QStringLiteral("rule"));
   line->setStyleSheet(QStringLiteral("background: #424242;"));
+  markDecorative(line);
   if (orientation == Qt::Horizontal) {
     line->setFixedHeight(1);
   } else {
@@ -209,6 +212,10 @@ void EntryEditorScreen::installDocument(const content::Document& document,
   connect(_editorController, &editor::EditorController::contentChanged, this,
           &EntryEditorScreen::scheduleDraft);
   connect(view_, &editor::EditorView::imagePasted, this, &EntryEditorScreen::pasteImage);
+  connect(view_, &editor::EditorView::backtabAtLineStart, this,
+          [this] { titleField_->setFocus(Qt::BacktabFocusReason); });
+  view_->setAccessibleDescription(
+      QStringLiteral("Alt+F10 moves to the toolbar, Ctrl+Tab leaves the text"));
   connect(toolbar_, &EditorToolbar::colorRequested, this, &EntryEditorScreen::openColorDialog);
   connect(toolbar_, &EditorToolbar::insertImageRequested, this,
           [this] { openInsertMediaDialog(false); });
@@ -394,16 +401,18 @@ void EntryEditorScreen::chooseLayout() {
   }
   saveButton_->show();
   if (window() == this) return;  // not in its window yet: the width is unknown
-  QWidget* focused = QApplication::focusWidget();
-  const bool hadFocus = focused && editorColumn_->isAncestorOf(focused);
-  const bool tabbed = gameState_ && windowWidth() < kWideLayoutWidth;
+  // The control with the focus keeps it in the other arrangement.
+  KeepFocus keep(this);
+  // Beside the game column the text keeps room for a line of writing and a
+  // toolbar of a few rows, whatever the display's scale.
+  const bool tabbed = gameState_ && (windowWidth() < kWideLayoutWidth ||
+                                     windowWidth() - kGameColumnWidth - 1 < kMinTextWidth);
   if (tabbed && currentLayout() != Layout::Tabbed) {
     _buildMobileLayoutWithGame();
   } else if (!tabbed && currentLayout() != Layout::Desktop) {
     if (gamePanel_) gamePanel_->setMinimumHeight(0);
     _buildDesktopLayout();
   }
-  if (hadFocus && QApplication::focusWidget() != focused) focused->setFocus();
 }
 
 int EntryEditorScreen::windowWidth() const { return window()->width(); }

@@ -50,6 +50,8 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
  public:
   static constexpr int kWideLayoutWidth = 600;
   static constexpr int kGameColumnWidth = 500;
+  // Narrower than this beside the game column, the text takes the tabs.
+  static constexpr int kMinTextWidth = 480;
   static constexpr int kDraftDelayMs = 2000;
 
   enum class Layout { Loading, Desktop, Tabbed };
@@ -110,6 +112,7 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   // Back control, Escape and Alt+Left: asks first when there are changes.
   void leave();
   bool confirmLeave(std::function<void()> proceed) override;
+  void keepUnsavedWork() override;
 
  signals:
   // An embed was inserted from the media bar, a paste or the toolbar.

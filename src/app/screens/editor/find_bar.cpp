@@ -1,5 +1,6 @@
 #include "app/screens/editor/find_bar.h"
 
+#include "app/widgets/accessible_events.h"
 #include "app/widgets/icons.h"
 
 #include <QCheckBox>
@@ -43,6 +44,7 @@ FindBar::FindBar(QTextEdit* view, QWidget* parent) : QWidget(parent), view_(view
   count_->setObjectName(QStringLiteral("findCount"));
   count_->setMinimumWidth(90);
   count_->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+  markLive(count_);
   layout->addWidget(count_);
   auto* previous = barButton(this, "findPreviousButton", icons::kChevronUp,
                              QStringLiteral("Previous match (Shift+F3)"));
@@ -154,6 +156,7 @@ void FindBar::highlight() {
     selections.append(selection);
   }
   view_->setExtraSelections(selections);
+  const QString before = count_->text();
   if (field_->text().isEmpty()) {
     count_->clear();
   } else if (matches_.isEmpty()) {
@@ -164,6 +167,8 @@ void FindBar::highlight() {
                         .arg(matches_.size())
                         .arg(capped_ ? QStringLiteral("+") : QString()));
   }
+  // Said as it changes: the focus stays in the field.
+  if (!count_->text().isEmpty() && count_->text() != before) announce(count_);
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {

@@ -11,7 +11,7 @@
 namespace tallowmere {
 
 CreateJournalDialog::CreateJournalDialog(QWidget* parent, const QStringList& knownTags)
-    : ModalDialog(parent, QStringLiteral("Create New Journal"), false) {
+    : ModalDialog(parent, QStringLiteral("Create New Journal"), true) {
   setObjectName(QStringLiteral("createDialog"));
   auto* body = new QWidget(this);
   auto* bodyLayout = new QVBoxLayout(body);

@@ -8,8 +8,8 @@ class QPushButton;
 
 namespace tallowmere {
 
-// "Create New Journal": the title field and the tag section. Only Cancel
-// closes it; Create asks the owner to store the journal.
+// "Create New Journal": the title field and the tag section. Cancel, Escape
+// and the close button close it; Create asks the owner to store the journal.
 class APP_EXPORT CreateJournalDialog : public ModalDialog {
   Q_OBJECT
  public:

@@ -1,6 +1,7 @@
 #include "app/screens/home/home_layout.h"
 
 #include "app/widgets/drawn_icons.h"
+#include "app/widgets/keep_focus.h"
 #include "app/widgets/scroll_to_focus.h"
 
 #include <QHBoxLayout>
@@ -63,6 +64,8 @@ void HomeLayout::applyWidth() { setWide(window()->width() >= kWideMinWidth); }
 
 void HomeLayout::setWide(bool wide) {
   if (wide == wide_) return;
+  // The control with the focus keeps it in the other arrangement.
+  KeepFocus keep(this);
   wide_ = wide;
   if (!tabs_) {
     tabs_ = new QTabWidget(this);

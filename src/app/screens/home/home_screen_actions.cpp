@@ -139,6 +139,8 @@ void HomeScreen::openAddJournalDialog(const QStringList& knownTags) {
                  return;
                }
                if (guard) closeDialog(guard);
+               // The new journal's row takes the focus once it is listed.
+               focusJournalId_ = *outcome.value;
                _refreshData();
              });
   });

@@ -4,6 +4,7 @@
 #include "app/screens/home/journal_list_view.h"
 #include "app/widgets/chip.h"
 #include "app/widgets/flow_layout.h"
+#include "app/widgets/focus_ring_style.h"
 
 #include <QListView>
 #include <QPainter>
@@ -104,10 +105,8 @@ void JournalItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   QColor background(0x2c, 0x2c, 0x2c);
   if (option.state & QStyle::State_MouseOver) background = QColor(0x36, 0x36, 0x36);
   painter->fillPath(path, background);
-  if (option.state & QStyle::State_HasFocus) {
-    painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1.5));
-    painter->drawPath(path);
-  }
+  // The same ring as every other control's.
+  if (option.state & QStyle::State_HasFocus) drawFocusRing(*painter, QRectF(card), 8);
 
   const int textWidth = card.width() - 2 * kMarginX - kMoreWidth;
   int y = card.top() + kMarginY;

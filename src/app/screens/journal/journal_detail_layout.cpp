@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tallowmere {
 
 JournalDetailLayout::JournalDetailLayout(const QString& title, const QString& tags,
@@ -123,7 +125,7 @@ QWidget* JournalDetailLayout::_buildMobileLayout() {
   tabs_->addTab(tasksPane_, QStringLiteral("Tasks"));
   entriesPane_ = makePane({Section::Entries}, tabs_);
   tabs_->addTab(entriesPane_, QStringLiteral("Entries"));
-  tabs_->setCurrentIndex(0);
+  tabs_->setCurrentWidget(openingSection_ == Section::Tasks ? tasksPane_ : entriesPane_);
   column->addWidget(tabs_, 1);
   return mobilePage_;
 }
@@ -148,6 +150,13 @@ JournalListsPane* JournalDetailLayout::pane(Section section) const {
 
 void JournalDetailLayout::reveal(JournalListsPane* pane) {
   if (!desktop_ && tabs_) tabs_->setCurrentWidget(pane);
+}
+
+void JournalDetailLayout::setOpeningSection(Section section) {
+  const Section before = std::exchange(openingSection_, section);
+  if (tabs_ && tabs_->currentWidget() == (before == Section::Tasks ? tasksPane_ : entriesPane_)) {
+    tabs_->setCurrentWidget(section == Section::Tasks ? tasksPane_ : entriesPane_);
+  }
 }
 
 JournalTitleHeader* JournalDetailLayout::header() const {

@@ -16,7 +16,8 @@ class JournalTitleHeader;
 // The two arrangements of the journal screen, each built when first shown:
 //   wide: a left panel (back button, title and tags, game panel) and the
 //         one list of tasks and entries, sharing the width 40 : 60;
-//   narrow: a title bar over the tabs "Game", "Tasks" and "Entries".
+//   narrow: a title bar over the tabs "Game", "Tasks" and "Entries", open
+//           on the lists.
 // The game panel moves to whichever is shown.
 class APP_EXPORT JournalDetailLayout : public QStackedWidget {
   Q_OBJECT
@@ -36,6 +37,10 @@ class APP_EXPORT JournalDetailLayout : public QStackedWidget {
   JournalListsPane* pane(Section section) const;
   // Brings the list into view (its tab, in the narrow arrangement).
   void reveal(JournalListsPane* pane);
+  // The tab the narrow arrangement opens on: "Tasks", or "Entries" for a
+  // journal without tasks. Shown at once while the tabs still show the one
+  // they opened on.
+  void setOpeningSection(Section section);
 
   JournalTitleHeader* header() const;
   QToolButton* backButton() const;
@@ -56,6 +61,7 @@ class APP_EXPORT JournalDetailLayout : public QStackedWidget {
   const QString tags_;
   QWidget* gamePanel_;
   bool desktop_ = true;
+  Section openingSection_ = Section::Tasks;
   QWidget* desktopPage_ = nullptr;
   QWidget* mobilePage_ = nullptr;
   QWidget* desktopGameSlot_ = nullptr;

@@ -13,6 +13,7 @@
 #include "app/screens/record_values.h"
 #include "app/utf8_text.h"
 #include "app/widgets/confirm_delete_dialog.h"
+#include "app/widgets/keep_focus.h"
 #include "app/widgets/options_menu.h"
 #include "core/data/journal_store.h"
 #include "core/data/time_text.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tallowmere {
@@ -113,7 +115,16 @@ void JournalDetailScreen::showEvent(QShowEvent* event) {
 }
 
 void JournalDetailScreen::applyLayoutForWidth() {
-  if (!layout_->setDesktop(window()->width() >= kDesktopMinWidth)) return;
+  const bool desktop = window()->width() >= kDesktopMinWidth;
+  // The focus stays on the same control in the other arrangement: the game
+  // panel's moves with it, the lists return to their row, and the back
+  // button is each arrangement's own.
+  KeepFocus keep(this);
+  if (desktop != layout_->isDesktop()) rememberFocus();
+  QWidget* back = layout_->backButton();
+  if (!layout_->setDesktop(desktop)) return;
+  if (keep.focused() && keep.focused() == back) keep.setReplacement(layout_->backButton());
+  if (focusTarget_) keep.release();  // the lists put it back on their row
   if (!_isLoading) {
     showContents();
     return;
@@ -229,7 +240,11 @@ void JournalDetailScreen::_refreshData() {
                  contents->tasks = std::move(*taskRecords);
                  contents_ = std::move(contents);
                  _isLoading = false;
-                 if (std::exchange(firstLoad_, false)) focusListsOnOpen();
+                 if (std::exchange(firstLoad_, false)) {
+                   layout_->setOpeningSection(contents_->tasks.empty() ? Section::Entries
+                                                                       : Section::Tasks);
+                   focusListsOnOpen();
+                 }
                  showContents();
                  emit dataRefreshed();
                });
@@ -252,10 +267,13 @@ void JournalDetailScreen::showContents() {
 
 void JournalDetailScreen::focusListsOnOpen() {
   // Opened from the keyboard, the page itself holds the focus: the lists take
-  // it, on the first task. The narrow layout keeps its "Game" tab in front.
+  // it, on the first task (on the first entry in the narrow layout's
+  // "Entries" tab, when there are no tasks).
   QWidget* focus = window()->focusWidget();
-  if (focusTarget_ || !isDesktopLayout() || (focus && focus != this)) return;
-  focusTarget_ = FocusTarget{Section::Tasks, 0, 0};
+  if (focusTarget_ || (focus && focus != this)) return;
+  const bool noTasks = contents_->tasks.empty();
+  focusTarget_ = !isDesktopLayout() && noTasks ? FocusTarget{Section::Entries, 0, 0}
+                                               : FocusTarget{Section::Tasks, 0, 0};
 }
 
 void JournalDetailScreen::rememberFocus() {

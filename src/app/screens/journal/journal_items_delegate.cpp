@@ -34,10 +34,8 @@ void paintCard(QPainter* painter, const QStyleOptionViewItem& option, const QRec
   QPainterPath path;
   path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   painter->fillPath(path, option.state & QStyle::State_MouseOver ? kCardHover : kCard);
-  if (option.state & QStyle::State_HasFocus) {
-    painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1.5));
-    painter->drawPath(path);
-  }
+  // The same ring as every other control's.
+  if (option.state & QStyle::State_HasFocus) drawFocusRing(*painter, QRectF(card), 8);
 }
 
 }  // namespace

@@ -146,7 +146,13 @@ QVariant JournalItemsModel::data(const QModelIndex& index, int role) const {
   if (role == SectionRole) return static_cast<int>(p.section);
   switch (p.kind) {
     case RowKind::SectionTitle:
-      if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return sectionName(p.section);
+      if (role == Qt::DisplayRole) return sectionName(p.section);
+      // The row adds an item (Enter, or its button): it says so.
+      if (role == Qt::AccessibleTextRole) {
+        return sectionName(p.section) +
+               (p.section == Section::Tasks ? QStringLiteral(", Add task")
+                                            : QStringLiteral(", Add entry"));
+      }
       if (role == Qt::ToolTipRole) return QStringLiteral("Add ") + sectionName(p.section);
       return {};
     case RowKind::EmptyText:

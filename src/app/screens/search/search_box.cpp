@@ -178,10 +178,28 @@ void SearchBox::showPanel(bool show) {
     placePanel();
     panel_->show();
     panel_->raise();
+    setUnderPanelTabStops(false);
   } else {
     const bool hadFocus = panel_->isAncestorOf(QApplication::focusWidget());
     panel_->hide();
+    setUnderPanelTabStops(true);
     if (hadFocus) field_->setFocus();
+  }
+}
+
+void SearchBox::setUnderPanelTabStops(bool enabled) {
+  for (const auto& [widget, policy] : std::exchange(coveredStops_, {})) {
+    if (widget) widget->setFocusPolicy(policy);
+  }
+  if (enabled) return;
+  // Everything in the host but the row the panel hangs from lies under it.
+  for (QWidget* w : host_->findChildren<QWidget*>()) {
+    if (w == panel_ || panel_->isAncestorOf(w) || w == anchor_ || anchor_->isAncestorOf(w) ||
+        w->isAncestorOf(anchor_) || !(w->focusPolicy() & Qt::TabFocus)) {
+      continue;
+    }
+    coveredStops_.emplace_back(w, w->focusPolicy());
+    w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
   }
 }
 

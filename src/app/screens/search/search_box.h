@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLineEdit;
 
@@ -52,6 +54,9 @@ class APP_EXPORT SearchBox : public QWidget {
   void textChanged(const QString& text);
   void placePanel();
   void showPanel(bool show);
+  // While the results show, what lies under them takes no Tab (it cannot be
+  // seen); afterwards it takes it as before.
+  void setUnderPanelTabStops(bool enabled);
   void openRow(int row);
   void showIndexStatus();
   void loadTags();
@@ -61,6 +66,7 @@ class APP_EXPORT SearchBox : public QWidget {
   QLineEdit* field_;
   SearchPanel* panel_;
   QTimer debounce_;
+  std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> coveredStops_;
   // The newest search: older ones see it changed and stop.
   std::shared_ptr<std::atomic<quint64>> latest_ = std::make_shared<std::atomic<quint64>>(0);
   bool shownPartial_ = false;  // results shown while the index was still being built

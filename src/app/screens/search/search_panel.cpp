@@ -3,6 +3,7 @@
 #include "app/screens/search/search_result_delegate.h"
 #include "app/screens/search/search_results_model.h"
 #include "app/screens/search/search_results_view.h"
+#include "app/widgets/accessible_events.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -56,6 +57,8 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("searchCount"));
   count_->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+  // Said as the results come, while the focus stays in the field.
+  markLive(count_);
   filters->addWidget(count_);
   layout->addLayout(filters);
   connect(tagFilter_, &QComboBox::currentIndexChanged, this, &SearchPanel::filtersChanged);
@@ -75,6 +78,7 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
   progress_->setObjectName(QStringLiteral("searchProgress"));
   progress_->setRange(0, 100);
   progress_->setTextVisible(false);
+  progress_->setAccessibleName(QStringLiteral("Search index"));
   progress_->setFixedSize(120, 6);
   statusLayout->addWidget(progress_);
   retry_ = new QPushButton(QStringLiteral("Try Again"), statusRow_);
@@ -97,6 +101,7 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
   message_->setTextFormat(Qt::PlainText);
   message_->setMargin(24);
   message_->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 15px;"));
+  markLive(message_);
   body_->addWidget(message_);
   layout->addWidget(body_, 1);
 }
@@ -170,11 +175,13 @@ void SearchPanel::showHits(std::vector<search::SearchHit> hits, const QString& t
     showMessage(QStringLiteral("No results for \u201C%1\u201D%2")
                     .arg(text.trimmed(), filtered ? QStringLiteral(" with these filters")
                                                   : QString()));
+    announce(message_);
   } else {
     body_->setCurrentWidget(view_);
     count_->setText(count == 1 ? QStringLiteral("1 result")
                                : QStringLiteral("%1 results").arg(count));
     view_->scrollToTop();
+    announce(count_);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "app/screens/search/search_result_delegate.h"
 
 #include "app/screens/search/search_results_model.h"
+#include "app/widgets/focus_ring_style.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -94,14 +95,14 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   }
 
   const QRect card = rect.adjusted(8, 1, -8, -1);
-  if (option.state & QStyle::State_Selected) {
+  // The result the keyboard is on (current, the list focused) is filled and
+  // ringed, selected or not: Tab into the list makes it current only.
+  const bool focused = option.state & QStyle::State_HasFocus;
+  if ((option.state & QStyle::State_Selected) || focused) {
     QPainterPath path;
     path.addRoundedRect(QRectF(card), 6, 6);
     painter->fillPath(path, QColor(0x21, 0x96, 0xF3, 0x55));
-    if (option.state & QStyle::State_HasFocus) {
-      painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1.5));
-      painter->drawPath(path);
-    }
+    if (focused) drawFocusRing(*painter, QRectF(card), 6);
   } else if (option.state & QStyle::State_MouseOver) {
     QPainterPath path;
     path.addRoundedRect(QRectF(card), 6, 6);

@@ -91,6 +91,36 @@ TEST_F(DraftTest, DiscardingTheOfferOrThePageRemovesTheDraft) {
   EXPECT_FALSE(DraftStore::read(QStringLiteral("journal-3-new")).has_value());
 }
 
+// The session ends (a TERM, a logout) while the page asks whether to
+// discard: the question goes, what was typed is kept at once as the draft,
+// and the page lets the window close.
+TEST_F(DraftTest, TheEndOfTheSessionKeepsTheWorkWithoutAsking) {
+  EntryEditorScreen* page = open(QStringLiteral(R"([{"insert":"stored\n"}])"), QStringLiteral("T"),
+                                 false, 1280, QStringLiteral("entry-5"));
+  page->editorView()->setFocus();
+  QTest::keyClicks(page->editorView(), QStringLiteral("kept "));
+  bool closed = false;
+  EXPECT_FALSE(app_->confirmClose([&closed] { closed = true; }));
+  ASSERT_NE(findDialog<ModalDialog>(QStringLiteral("discardDialog")), nullptr);
+
+  app_->keepUnsavedWork();  // long before the draft's own timer
+  QCoreApplication::processEvents();
+  EXPECT_EQ(findDialog<ModalDialog>(QStringLiteral("discardDialog")), nullptr);
+  const auto draft = DraftStore::read(QStringLiteral("entry-5"));
+  ASSERT_TRUE(draft.has_value());
+  EXPECT_EQ(draft->content, QStringLiteral(R"([{"insert":"kept stored\n"}])"));
+  EXPECT_TRUE(app_->confirmClose([] {}));
+  EXPECT_FALSE(closed);  // the discard was never chosen
+
+  // The next start offers it as after a crash.
+  app_.reset();
+  page = open(QStringLiteral(R"([{"insert":"stored\n"}])"), QStringLiteral("T"), false, 1280,
+              QStringLiteral("entry-5"));
+  QCoreApplication::processEvents();
+  answerRestore(true);
+  EXPECT_EQ(page->editorView()->toPlainText(), QStringLiteral("kept stored"));
+}
+
 TEST_F(DraftTest, OtherEntriesAreNotOffered) {
   EntryEditorScreen* page =
       open(std::nullopt, std::nullopt, false, 1280, QStringLiteral("entry-1"));

@@ -71,8 +71,13 @@ TEST_F(EditorScreenTest, LayoutFollowsTheWindowWidth) {
     bool withGame;
     EntryEditorScreen::Layout layout;
   };
-  for (const Case& c : {Case{600, true, EntryEditorScreen::Layout::Desktop},
+  // Tabs below 600 pixels, and wherever the text would be narrower than 480
+  // beside the game column (981 = 500 + the rule + 480).
+  for (const Case& c : {Case{981, true, EntryEditorScreen::Layout::Desktop},
+                        Case{980, true, EntryEditorScreen::Layout::Tabbed},
+                        Case{700, true, EntryEditorScreen::Layout::Tabbed},
                         Case{599, true, EntryEditorScreen::Layout::Tabbed},
+                        Case{600, false, EntryEditorScreen::Layout::Desktop},
                         Case{599, false, EntryEditorScreen::Layout::Desktop},
                         Case{1400, true, EntryEditorScreen::Layout::Desktop}}) {
     SCOPED_TRACE(c.width);
@@ -98,11 +103,38 @@ TEST_F(EditorScreenTest, ResizingAcrossTheThresholdKeepsTheWork) {
   app_->resize(599, 800);
   QCoreApplication::processEvents();
   EXPECT_EQ(page->currentLayout(), EntryEditorScreen::Layout::Tabbed);
-  app_->resize(600, 800);
+  app_->resize(1000, 800);
   QCoreApplication::processEvents();
   EXPECT_EQ(page->currentLayout(), EntryEditorScreen::Layout::Desktop);
   EXPECT_EQ(page->editorView()->toPlainText(), QStringLiteral("draft"));
   EXPECT_TRUE(page->gamePanel()->isVisible());
+}
+
+// The focused control keeps the focus across the switch: the text (its
+// tab in front), and a game button (the "Game" tab brought forward).
+TEST_F(EditorScreenTest, TheFocusStaysOnItsControlAcrossTheSwitch) {
+  EntryEditorScreen* page = open(std::nullopt, std::nullopt, true, 1000);
+  page->editorView()->setFocus();
+  app_->resize(560, 800);
+  ASSERT_TRUE(waitUntil([&] { return page->currentLayout() == EntryEditorScreen::Layout::Tabbed; }));
+  EXPECT_EQ(QApplication::focusWidget(), page->editorView());
+  app_->resize(1000, 800);
+  ASSERT_TRUE(waitUntil([&] { return page->currentLayout() == EntryEditorScreen::Layout::Desktop; }));
+  EXPECT_EQ(QApplication::focusWidget(), page->editorView());
+
+  QPushButton* button = nullptr;
+  for (QPushButton* b : page->gamePanel()->findChildren<QPushButton*>()) {
+    if (b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus)) button = b;
+  }
+  ASSERT_NE(button, nullptr);
+  button->setFocus(Qt::TabFocusReason);
+  app_->resize(560, 800);
+  ASSERT_TRUE(waitUntil([&] { return page->currentLayout() == EntryEditorScreen::Layout::Tabbed; }));
+  EXPECT_EQ(QApplication::focusWidget(), button);
+  EXPECT_EQ(page->tabs()->currentIndex(), 1);
+  app_->resize(1000, 800);
+  ASSERT_TRUE(waitUntil([&] { return page->currentLayout() == EntryEditorScreen::Layout::Desktop; }));
+  EXPECT_EQ(QApplication::focusWidget(), button);
 }
 
 TEST_F(EditorScreenTest, LeavingAnUnchangedPageHandsBackNothingAtOnce) {

@@ -1,6 +1,9 @@
 #include "editor_fixture.h"
 
 #include "app/screens/editor/find_bar.h"
+#include "app/widgets/accessible_events.h"
+
+#include <QAccessible>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -46,6 +49,30 @@ TEST_F(FindBarTest, CountsStepsAndClosesFromTheKeyboard) {
   EXPECT_FALSE(left());  // Escape closed the bar, not the page
   EXPECT_TRUE(page->editorView()->extraSelections().isEmpty());
   EXPECT_EQ(QApplication::focusWidget(), page->editorView());
+}
+
+// The count is said as it changes, the focus staying in the field: a
+// notification, named by the count, shown to the desktop's readers.
+TEST_F(FindBarTest, TheCountIsAnnounced) {
+  std::vector<QString> said;
+  setAccessibleEventObserver([&said](QAccessibleEvent& e) {
+    if (e.type() != QAccessible::ObjectShow) return;
+    QAccessibleInterface* face = e.accessibleInterface();
+    if (face && face->role() == QAccessible::Notification) said.push_back(face->text(QAccessible::Name));
+  });
+  EntryEditorScreen* page =
+      open(QStringLiteral(R"([{"insert":"Tea, then tea.\n"}])"), QStringLiteral("T"));
+  page->editorView()->setFocus();
+  QTest::keyClick(page->editorView(), Qt::Key_F, Qt::ControlModifier);
+  FindBar* bar = page->findBar();
+  QTest::keyClicks(bar->field(), QStringLiteral("tea"));
+  QTest::keyClick(bar->field(), Qt::Key_Return);
+  setAccessibleEventObserver({});
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back(), QStringLiteral("2 of 2"));
+  EXPECT_NE(std::find(said.begin(), said.end(), QStringLiteral("1 of 2")), said.end());
+  // Said once per change, not once per key.
+  EXPECT_EQ(std::count(said.begin(), said.end(), QStringLiteral("1 of 2")), 1);
 }
 
 TEST_F(FindBarTest, MatchesFollowEdits) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -111,7 +112,7 @@ TEST_F(HomeScreenTest, CreateRefusesEmptyTitleAndKeepsSpaces) {
   QTest::mouseClick(home->findChild<QToolButton*>(QStringLiteral("addJournalButton")), Qt::LeftButton);
   ModalDialog* dialog = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (dialog = findDialog<ModalDialog>(QStringLiteral("createDialog"))); }));
-  EXPECT_FALSE(dialog->isClosable());
+  EXPECT_TRUE(dialog->isClosable());
   auto* create = dialog->findChild<QPushButton*>(QStringLiteral("createButton"));
   auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("titleField"));
   EXPECT_EQ(dialog->focusWidget(), field);
@@ -122,10 +123,6 @@ TEST_F(HomeScreenTest, CreateRefusesEmptyTitleAndKeepsSpaces) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(db_.sync([](data::Database& d) { return data::getAllJournals(d).size(); }), 0u);
 
-  // Escape does not close it.
-  QTest::keyClick(field, Qt::Key_Escape);
-  EXPECT_TRUE(dialog->isVisible());
-
   QTest::keyClicks(field, QStringLiteral("   "));
   ASSERT_TRUE(reloaded(home, [&] { QTest::mouseClick(create, Qt::LeftButton); }));
   EXPECT_EQ(findDialog<ModalDialog>(QStringLiteral("createDialog")), nullptr);
@@ -134,6 +131,60 @@ TEST_F(HomeScreenTest, CreateRefusesEmptyTitleAndKeepsSpaces) {
   EXPECT_EQ(rows[0]["game_title"], "   ");
   EXPECT_EQ(rows[0]["tags"], "");
   EXPECT_EQ(titles(home), QStringList{QStringLiteral("   ")});
+}
+
+// The dialog at the keyboard: Escape and the close button cancel it, Enter
+// in the empty tag field presses Create, and the new journal's row then
+// holds the focus.
+TEST_F(HomeScreenTest, CreateDialogAtTheKeyboard) {
+  db_.sync([](data::Database& d) { return data::insertJournal(d, journal("Old", "2024-01-01T10:00:00.000")); });
+  HomeScreen* home = start();
+  app_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app_.get()));
+  auto* add = home->findChild<QToolButton*>(QStringLiteral("addJournalButton"));
+  for (bool escape : {true, false}) {
+    home->_showAddJournalDialog();
+    ModalDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = findDialog<ModalDialog>(QStringLiteral("createDialog"))); }));
+    QTest::keyClicks(dialog->focusWidget(), QStringLiteral("Gone"));
+    if (escape) {
+      QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    } else {
+      dialog->close();  // the title bar's button
+    }
+    ASSERT_TRUE(waitUntil([] { return findDialog<ModalDialog>(QStringLiteral("createDialog")) == nullptr; }))
+        << escape;
+  }
+  QTest::qWait(20);
+  EXPECT_EQ(db_.sync([](data::Database& d) { return data::getAllJournals(d).size(); }), 1u);
+
+  add->setFocus();
+  QTest::keyClick(add, Qt::Key_Space);
+  ModalDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = findDialog<ModalDialog>(QStringLiteral("createDialog"))); }));
+  QTest::keyClicks(dialog->focusWidget(), QStringLiteral("Fresh"));
+  QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+  // Tab reaches the tag field (past any chips); Enter there with nothing typed.
+  QLineEdit* tags = nullptr;
+  for (int i = 0; i < 10 && !tags; ++i) {
+    auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (focused && focused->objectName() != QStringLiteral("titleField")) {
+      tags = focused;
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+  }
+  ASSERT_NE(tags, nullptr);
+  ASSERT_TRUE(reloaded(home, [&] { QTest::keyClick(tags, Qt::Key_Return); }));
+  EXPECT_EQ(findDialog<ModalDialog>(QStringLiteral("createDialog")), nullptr);
+  EXPECT_EQ(titles(home), (QStringList{QStringLiteral("Fresh"), QStringLiteral("Old")}));
+  // The window's focus (the dialog's window has just closed; the window
+  // manager activates this one again).
+  ASSERT_TRUE(waitUntil([&] { return app_->focusWidget() == home->journalList(); }))
+      << (app_->focusWidget() ? app_->focusWidget()->metaObject()->className() : "none");
+  EXPECT_EQ(home->journalList()->currentIndex().row(), 0);
+  QTest::qWait(50);  // nothing takes it back afterwards
+  EXPECT_EQ(app_->focusWidget(), home->journalList());
 }
 
 TEST_F(HomeScreenTest, CreateErrorKeepsDialogOpen) {

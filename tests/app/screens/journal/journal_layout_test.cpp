@@ -73,8 +73,7 @@ TEST_F(JournalLayoutTest, SixHundredIsWideAndFiveNinetyNineHasTabs) {
   EXPECT_EQ(tabs->tabText(0), QStringLiteral("Game"));
   EXPECT_EQ(tabs->tabText(1), QStringLiteral("Tasks"));
   EXPECT_EQ(tabs->tabText(2), QStringLiteral("Entries"));
-  EXPECT_EQ(tabs->currentIndex(), 0);
-  EXPECT_TRUE(screen->gamePanel()->isVisible());
+  EXPECT_EQ(tabs->currentIndex(), 1);  // the lists, not the game
   // Each tab holds its own section, already loaded.
   EXPECT_EQ(rowTexts(screen->listsPane(Section::Tasks)->model()),
             (QStringList{QStringLiteral("Tasks"), QStringLiteral("pack")}));
@@ -86,6 +85,55 @@ TEST_F(JournalLayoutTest, SixHundredIsWideAndFiveNinetyNineHasTabs) {
   ASSERT_TRUE(waitUntil([&] { return screen->isDesktopLayout(); }));
   EXPECT_TRUE(screen->gamePanel()->isVisible());
   EXPECT_EQ(screen->listsPane(Section::Tasks)->state(), JournalListsPane::State::List);
+}
+
+// Below 600 pixels a journal opens on "Tasks", or on "Entries" when it has
+// no tasks, with the focus in that list.
+TEST_F(JournalLayoutTest, NarrowOpensOnTheTasksOrElseTheEntries) {
+  const qint64 withTasks = addJournal();
+  addTask(withTasks, "pack", 0, "2024-01-02T09:00:00.000");
+  addEntry(withTasks, "Day", "x", "2024-01-03T09:00:00.000");
+  const qint64 entriesOnly = addJournal("Notes");
+  addEntry(entriesOnly, "Day", "x", "2024-01-03T09:00:00.000");
+  const qint64 empty = addJournal("Empty");
+  struct Case {
+    qint64 journal;
+    const char* tab;
+  } cases[] = {{withTasks, "Tasks"}, {entriesOnly, "Entries"}, {empty, "Entries"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    JournalDetailScreen* screen = open(c.journal, QStringLiteral("Trip"), {}, 560);
+    ASSERT_FALSE(screen->isDesktopLayout());
+    QTabWidget* tabs = screen->tabs();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QString::fromLatin1(c.tab));
+    EXPECT_TRUE(tabs->currentWidget()->isAncestorOf(app_->focusWidget()))
+        << (app_->focusWidget() ? app_->focusWidget()->metaObject()->className() : "none");
+    app_->navigator()->pop();
+  }
+}
+
+// Across the switch the focus stays where it was: on the same task row, on
+// the back button (each arrangement has its own).
+TEST_F(JournalLayoutTest, TheFocusStaysAcrossTheSwitch) {
+  const qint64 j = addJournal();
+  addTask(j, "first", 0, "2024-01-03T09:00:00.000");
+  const qint64 second = addTask(j, "second", 0, "2024-01-02T09:00:00.000");
+  JournalDetailScreen* screen = open(j, QStringLiteral("Trip"), {}, 560);
+  ASSERT_FALSE(screen->isDesktopLayout());
+  JournalItemsView* narrowList = view(screen, Section::Tasks);
+  narrowList->setFocus(Qt::TabFocusReason);
+  narrowList->focusRow(taskRow(screen, second));
+  app_->resize(1280, 800);
+  ASSERT_TRUE(waitUntil([&] { return screen->isDesktopLayout(); }));
+  JournalItemsView* wideList = view(screen, Section::Tasks);
+  EXPECT_EQ(app_->focusWidget(), wideList);
+  EXPECT_EQ(wideList->currentIndex(), taskRow(screen, second));
+
+  screen->backButton()->setFocus(Qt::TabFocusReason);
+  app_->resize(560, 800);
+  ASSERT_TRUE(waitUntil([&] { return !screen->isDesktopLayout(); }));
+  EXPECT_EQ(app_->focusWidget(), screen->backButton());
 }
 
 TEST_F(JournalLayoutTest, PanelsShareTheWidthFortySixty) {

@@ -8,13 +8,17 @@
 #include "app/screens/search/search_panel.h"
 #include "app/screens/search/search_results_model.h"
 #include "app/screens/search/search_results_view.h"
+#include "app/widgets/accessible_events.h"
 #include "core/data/fault_vfs.h"
 #include "core/data/journal_store.h"
 #include "support/app_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QListView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -139,6 +143,74 @@ TEST_F(SearchBoxTest, KeyboardFindsAndOpensAnEntryWithTheMatchSelected) {
   auto* screen = qobject_cast<JournalDetailScreen*>(app_->navigator()->pages().at(1));
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->journalId(), garden_);
+}
+
+// Tab from the field reaches the results (the panel's own controls on the
+// way), the result it lands on is drawn focused, and the journal list under
+// the panel is never a Tab stop while the panel covers it.
+TEST_F(SearchBoxTest, TabIntoTheResultsShowsTheFocusAndSkipsWhatIsCovered) {
+  fill();
+  start();
+  ASSERT_TRUE(searchReady());
+  QTest::keyClick(home_, Qt::Key_F, Qt::ControlModifier);
+  type(QStringLiteral("tomat"));
+  SearchResultsView* view = box_->panel()->results();
+  QListView* journals = home_->journalList();
+  ASSERT_TRUE(journals->isVisible());  // drawn over, not hidden
+  QList<QWidget*> visited;
+  for (int i = 0; i < 12; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget();
+    if (QApplication::focusWidget() == view) break;
+  }
+  ASSERT_EQ(QApplication::focusWidget(), view);
+  const QModelIndex current = view->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_FALSE(box_->panel()->model()->row(current.row()).heading);
+  // The result is drawn filled and ringed, as the other lists' rows are.
+  const QImage focused = view->viewport()->grab(view->visualRect(current)).toImage();
+  view->clearFocus();
+  const QImage unfocused = view->viewport()->grab(view->visualRect(current)).toImage();
+  EXPECT_NE(focused, unfocused);
+  view->setFocus(Qt::TabFocusReason);
+
+  // On around the window: the covered list never takes the focus.
+  for (int i = 0; i < 30; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget();
+  }
+  EXPECT_FALSE(visited.contains(journals));
+  for (QWidget* w : visited) {
+    EXPECT_TRUE(w && w->isVisible()) << (w ? w->metaObject()->className() : "none");
+  }
+  // Once the search is cleared the list is a Tab stop again.
+  box_->field()->setFocus();
+  QTest::keyClick(box_->field(), Qt::Key_Escape);
+  ASSERT_FALSE(box_->panel()->isVisible());
+  EXPECT_TRUE(journals->focusPolicy() & Qt::TabFocus);
+}
+
+// The number of results, or that there are none, is said as it comes; the
+// focus stays in the field.
+TEST_F(SearchBoxTest, TheResultCountIsAnnounced) {
+  fill();
+  start();
+  ASSERT_TRUE(searchReady());
+  std::vector<QString> said;
+  setAccessibleEventObserver([&said](QAccessibleEvent& e) {
+    if (e.type() != QAccessible::ObjectShow) return;
+    QAccessibleInterface* face = e.accessibleInterface();
+    if (face && face->role() == QAccessible::Notification) said.push_back(face->text(QAccessible::Name));
+  });
+  QTest::keyClick(home_, Qt::Key_F, Qt::ControlModifier);
+  type(QStringLiteral("rome"));
+  QTest::keyClick(box_->field(), Qt::Key_A, Qt::ControlModifier);
+  type(QStringLiteral("zebra"));
+  setAccessibleEventObserver({});
+  EXPECT_NE(std::find(said.begin(), said.end(), QStringLiteral("1 result")), said.end());
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back(), QStringLiteral("No results for \u201Czebra\u201D"));
+  EXPECT_TRUE(box_->field()->hasFocus());
 }
 
 TEST_F(SearchBoxTest, EnterOpensTheFirstResultAndEscapeClears) {
