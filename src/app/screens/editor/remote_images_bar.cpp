@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace tallowmere {
 
@@ -44,19 +45,26 @@ RemoteImagesBar::RemoteImagesBar(QTextEdit* view, QWidget* parent)
     : QFrame(parent), view_(view), rescan_(new QTimer(this)) {
   setObjectName(QStringLiteral("remoteImagesBar"));
   setAccessibleName(QStringLiteral("Remote images"));
-  auto* layout = new QHBoxLayout(this);
+  // The sentence above its two controls: host names can be long, and the
+  // page can be narrow.
+  auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(12, 4, 12, 4);
+  layout->setSpacing(4);
   text_ = new QLabel(this);
   text_->setTextFormat(Qt::PlainText);
   text_->setWordWrap(true);
-  layout->addWidget(text_, 1);
+  layout->addWidget(text_);
+  auto* controls = new QHBoxLayout();
+  controls->setSpacing(12);
   load_ = new QPushButton(QStringLiteral("Load remote images"), this);
   load_->setObjectName(QStringLiteral("loadRemoteImages"));
   EnterPresses::install(load_);
-  layout->addWidget(load_);
+  controls->addWidget(load_);
   always_ = new QCheckBox(QStringLiteral("Always load remote images"), this);
   always_->setObjectName(QStringLiteral("alwaysLoadRemoteImages"));
-  layout->addWidget(always_);
+  controls->addWidget(always_);
+  controls->addStretch(1);
+  layout->addLayout(controls);
   connect(load_, &QPushButton::clicked, this, &RemoteImagesBar::loadThisEntry);
   connect(always_, &QCheckBox::toggled, this, &RemoteImagesBar::setAlways);
 
