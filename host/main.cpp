@@ -16,6 +16,9 @@
 #include <csignal>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
@@ -92,6 +95,12 @@ int main(int argc, char** argv) {
   // backups, settings, crash reports and the folders that hold them.
   ::umask(077);
   installQuitSignals();
+#endif
+#ifdef __GLIBC__
+  // Large buffers (fetched and decoded pictures) go back to the system when
+  // freed: with glibc's sliding threshold they would come from the heap
+  // after the first one is freed and stay resident.
+  ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 #endif
   QApplication::setApplicationName(QStringLiteral("TallowMere"));
   QApplication::setOrganizationName(QStringLiteral("TallowMere"));

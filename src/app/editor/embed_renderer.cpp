@@ -145,6 +145,10 @@ EmbedRenderer::EmbedRenderer(QTextDocument* document, QWidget* view, const Inlin
   });
 }
 
+EmbedRenderer::~EmbedRenderer() {
+  if (!remoteSources_.isEmpty()) ImageStore::instance().releaseFetchedBytes(remoteSources_.values());
+}
+
 qreal EmbedRenderer::availableWidth(const QTextDocument* document, int position) {
   qreal width = document->textWidth();
   if (width <= 0) width = 640;
@@ -163,6 +167,7 @@ QSizeF EmbedRenderer::imageSize(const QTextDocument* document, int position,
                                 const QTextFormat& format) {
   const QString source = sourceOf(format);
   positions_[source].insert(position);
+  if (ImageStore::isRemote(source)) remoteSources_.insert(source);
   ImageStore& store = ImageStore::instance();
   const ImageStore::Status status = store.status(source);
   const QSizeF natural = store.naturalSize(source);

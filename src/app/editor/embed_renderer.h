@@ -26,6 +26,8 @@ class EmbedRenderer : public QObject, public QTextObjectInterface {
  public:
   // Registers itself with the document's layout for every embed type.
   EmbedRenderer(QTextDocument* document, QWidget* view, const InlineVideo* video);
+  // Web pictures' bytes not yet decoded go with the view.
+  ~EmbedRenderer() override;
 
   QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
   void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
@@ -44,6 +46,7 @@ class EmbedRenderer : public QObject, public QTextObjectInterface {
   const InlineVideo* video_;
   QHash<QString, QSet<int>> positions_;  // where each image source was laid out
   QSet<QString> changedSources_;
+  QSet<QString> remoteSources_;  // web pictures laid out here
   QTimer* relayoutTimer_;
 };
 

@@ -259,6 +259,15 @@ void ImageStore::setAlwaysLoadRemote(bool always) {
   loadRemote(blocked);
 }
 
+void ImageStore::releaseFetchedBytes(const QStringList& sources) {
+  for (const QString& source : sources) {
+    auto it = entries_.find(source);
+    if (it == entries_.end() || it->data.isEmpty()) continue;
+    cachedBytes_ -= it->data.size();
+    it->data = QByteArray();
+  }
+}
+
 void ImageStore::forgetRemoteConsent() {
   consented_.clear();
   for (auto it = entries_.begin(); it != entries_.end();) {
@@ -273,27 +282,45 @@ void ImageStore::forgetRemoteConsent() {
 }
 
 void ImageStore::fetch(const QString& source) {
-  if (!network_) network_ = new QNetworkAccessManager(this);
   entries_[source].fetching = true;
-  auto* job = new RemoteImageFetch(
-      network_, QUrl(source), {maxDownloadBytes_, fetchTimeoutMs_, allowLocalNetwork_}, this);
-  connect(job, &RemoteImageFetch::finished, this, [this, source](const QByteArray& bytes) {
-    auto it = entries_.find(source);
-    if (it == entries_.end()) return;
-    it->fetching = false;
-    if (bytes.isEmpty()) {
-      it->status = Status::Unreadable;
-      emit sourceChanged(source);
-      return;
-    }
-    cachedBytes_ += bytes.size() - it->data.size();
-    it->data = bytes;
-    touch(source, *it);
-    // The decoded picture needs these bytes: keep the newest whatever the limit.
-    decode(source, it->image.isNull() && it->status == Status::Ready ? it->decodingSize : QSize());
-    trim();
-  });
-  job->start();
+  fetchQueue_.push_back(source);
+  startFetches();
+}
+
+void ImageStore::startFetches() {
+  if (!network_) network_ = new QNetworkAccessManager(this);
+  while (runningFetches_ < kParallelFetches && !fetchQueue_.empty()) {
+    const QString source = fetchQueue_.front();
+    fetchQueue_.pop_front();
+    const auto it = entries_.constFind(source);
+    if (it == entries_.cend() || !it->fetching) continue;  // forgotten meanwhile
+    ++runningFetches_;
+    auto* job = new RemoteImageFetch(
+        network_, QUrl(source), {maxDownloadBytes_, fetchTimeoutMs_, allowLocalNetwork_}, this);
+    connect(job, &RemoteImageFetch::finished, this, [this, source](const QByteArray& bytes) {
+      --runningFetches_;
+      fetched(source, bytes);
+      startFetches();
+    });
+    job->start();
+  }
+}
+
+void ImageStore::fetched(const QString& source, const QByteArray& bytes) {
+  auto it = entries_.find(source);
+  if (it == entries_.end()) return;
+  it->fetching = false;
+  if (bytes.isEmpty()) {
+    it->status = Status::Unreadable;
+    emit sourceChanged(source);
+    return;
+  }
+  cachedBytes_ += bytes.size() - it->data.size();
+  it->data = bytes;
+  touch(source, *it);
+  // The decoded picture needs these bytes: keep the newest whatever the limit.
+  decode(source, it->image.isNull() && it->status == Status::Ready ? it->decodingSize : QSize());
+  trim();
 }
 
 }  // namespace tallowmere::editor

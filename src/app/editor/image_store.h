@@ -12,6 +12,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <deque>
 #include <list>
 
 class QNetworkAccessManager;
@@ -69,6 +70,9 @@ class APP_EXPORT ImageStore : public QObject {
   // Whether links may reach loopback, private and link-local addresses.
   void setAllowLocalNetwork(bool allow) { allowLocalNetwork_ = allow; }
   bool allowLocalNetwork() const { return allowLocalNetwork_; }
+  // Lets go of fetched bytes still waiting to be decoded for drawing (the
+  // entry that showed them closed); a source drawn again is fetched again.
+  void releaseFetchedBytes(const QStringList& sources);
   // Forgets what the user agreed to for single sources (tests).
   void forgetRemoteConsent();
 
@@ -100,7 +104,11 @@ class APP_EXPORT ImageStore : public QObject {
   };
   Entry& entry(const QString& source);
   void start(const QString& source, Entry& e);
+  // Queues the fetch; a few run at once, so that a page of web pictures
+  // never holds all their bytes in flight together.
   void fetch(const QString& source);
+  void startFetches();
+  void fetched(const QString& source, const QByteArray& bytes);
   void decode(const QString& source, const QSize& pixelSize);
   void finished(const QString& source, const Decoded& result);
   void touch(const QString& source, Entry& e);
@@ -114,6 +122,9 @@ class APP_EXPORT ImageStore : public QObject {
   qint64 cacheLimit_ = kDefaultCacheBytes;
   qint64 maxDownloadBytes_ = kMaxDownloadBytes;
   int fetchTimeoutMs_ = kFetchTimeoutMs;
+  static constexpr int kParallelFetches = 3;
+  std::deque<QString> fetchQueue_;
+  int runningFetches_ = 0;
   bool alwaysLoadRemote_ = false;
   bool allowLocalNetwork_ = false;
   QSet<QString> consented_;

@@ -91,8 +91,11 @@ void RemoteImageFetch::get(const QUrl& url) {
     const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     return announced > cap || bytes_.size() > cap;
   };
-  connect(reply, &QNetworkReply::metaDataChanged, this, [reply, tooLarge] {
-    if (tooLarge()) reply->abort();
+  connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, tooLarge] {
+    if (tooLarge()) return reply->abort();
+    // One buffer of the announced size rather than a trail of larger ones.
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (announced > 0) bytes_.reserve(announced);
   });
   connect(reply, &QNetworkReply::readyRead, this, [this, reply, tooLarge, cap] {
     bytes_.append(reply->read(cap + 1 - bytes_.size()));

@@ -192,6 +192,11 @@ TEST_F(RemoteImageTest, NothingIsRequestedUntilTheUserSaysSoAndLoopbackOnlyWhenA
   EXPECT_EQ(store.status(url), ImageStore::Status::Ready);
   EXPECT_EQ(store.naturalSize(url), QSize(64, 48));
   EXPECT_EQ(server.log(), std::vector<std::string>{"/a.png"});
+  // Fetched but not drawn yet: the bytes are counted, and go when the entry
+  // that showed them closes.
+  EXPECT_GT(store.cachedBytes(), before);
+  store.releaseFetchedBytes({url});
+  EXPECT_EQ(store.cachedBytes(), before);
   QImage image;
   EXPECT_TRUE(waitUntil([&] {
     image = store.image(url, QSize(32, 24));
