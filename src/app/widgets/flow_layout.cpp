@@ -29,6 +29,45 @@ QList<QRect> flowRects(const QList<QSize>& sizes, int width, int hSpacing, int v
 
 namespace {
 
+int lineCount(const QList<QSize>& sizes, int width, int hSpacing) {
+  int lines = sizes.isEmpty() ? 0 : 1;
+  int x = 0;
+  for (const QSize& size : sizes) {
+    const int w = std::min(size.width(), width);
+    if (x > 0 && x + w > width) {
+      ++lines;
+      x = 0;
+    }
+    x += w + hSpacing;
+  }
+  return lines;
+}
+
+}  // namespace
+
+int balancedFlowWidth(const QList<QSize>& sizes, int width, int hSpacing) {
+  if (width <= 0 || sizes.isEmpty()) return width;
+  const int lines = lineCount(sizes, width, hSpacing);
+  if (lines <= 1) return width;
+  int widest = 0;
+  for (const QSize& size : sizes) widest = std::max(widest, size.width());
+  // Fewer lines never come with less width: the narrowest width keeping the
+  // count is found by halving.
+  int low = std::min(widest, width);
+  int high = width;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (lineCount(sizes, middle, hSpacing) <= lines) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return high;
+}
+
+namespace {
+
 // Moves each line of rects (those sharing a top) to the middle of the width,
 // and each rect to the middle of its line's height.
 void centerLines(QList<QRect>& rects, int width) {
@@ -101,7 +140,9 @@ int FlowLayout::doLayout(const QRect& rect, bool apply) const {
     visible.append(item);
   }
   int height = 0;
-  QList<QRect> rects = flowRects(sizes, area.width(), hSpacing_, vSpacing_, &height);
+  const int width =
+      balanced_ ? balancedFlowWidth(sizes, area.width(), hSpacing_) : area.width();
+  QList<QRect> rects = flowRects(sizes, width, hSpacing_, vSpacing_, &height);
   if (apply && centered_) centerLines(rects, area.width());
   if (apply) {
     for (int i = 0; i < visible.size(); ++i)

@@ -15,6 +15,11 @@ namespace tallowmere {
 APP_EXPORT QList<QRect> flowRects(const QList<QSize>& sizes, int width, int hSpacing, int vSpacing,
                                   int* height = nullptr);
 
+// The narrowest width, at most `width`, at which the sizes still take as few
+// lines as at `width`: wrapping there fills the lines evenly instead of
+// leaving the last one with a lone item.
+APP_EXPORT int balancedFlowWidth(const QList<QSize>& sizes, int width, int hSpacing);
+
 // A layout that wraps its widgets onto further lines (for chips). Its height
 // depends on its width (heightForWidth); a widget wider than the layout is
 // given the layout's width.
@@ -39,6 +44,8 @@ class APP_EXPORT FlowLayout : public QLayout {
 
   // Centres each line in the width, and each item within its line's height.
   void setCentered(bool centered) { centered_ = centered; }
+  // Fills the lines evenly (see balancedFlowWidth).
+  void setBalanced(bool balanced) { balanced_ = balanced; }
 
  private:
   int doLayout(const QRect& rect, bool apply) const;
@@ -47,6 +54,7 @@ class APP_EXPORT FlowLayout : public QLayout {
   int hSpacing_;
   int vSpacing_;
   bool centered_ = false;
+  bool balanced_ = false;
 };
 
 }  // namespace tallowmere

@@ -65,4 +65,25 @@ TEST(ChipTest, AChipNeverOutgrowsItsLine) {
   EXPECT_EQ(area.height(), longChip->height() + 6 + shortChip->height());
 }
 
+TEST(FlowRectsTest, BalancedLinesLeaveNoLoneItemAndKeepTheLineCount) {
+  const QList<QSize> ten(10, QSize(30, 24));
+  struct Case {
+    int width;
+    QList<int> perLine;  // items on each line once balanced
+  };
+  // 9 fit a line of 300 (9 * 30 + 8 * 2 = 286): greedy wrapping gives 9 + 1.
+  for (const Case& c : {Case{300, {5, 5}}, Case{200, {5, 5}}, Case{150, {4, 4, 2}}, Case{400, {10}},
+                        Case{20, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}}) {
+    const int width = balancedFlowWidth(ten, c.width, 2);
+    EXPECT_LE(width, c.width);
+    const QList<QRect> rects = flowRects(ten, width, 2, 2);
+    QList<int> perLine;
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+      if (i == 0 || rects[i].top() != rects[i - 1].top()) perLine.append(0);
+      ++perLine.last();
+    }
+    EXPECT_EQ(perLine, c.perLine) << c.width;
+  }
+}
+
 }  // namespace

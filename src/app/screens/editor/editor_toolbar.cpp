@@ -68,6 +68,9 @@ EditorToolbar::EditorToolbar(editor::EditorController* controller, QWidget* pare
   setAccessibleName(QStringLiteral("Formatting"));
   auto* flow = new FlowLayout(this, 2, 4);
   flow->setCentered(true);
+  // A narrow page gets lines of even length, not a last one holding only
+  // the search button.
+  flow->setBalanced(true);
   flow->setContentsMargins(8, 6, 8, 6);
   QWidget* group = this;  // buttons are flow items of their own, so they wrap one by one
 
