@@ -7,6 +7,7 @@
 #include "app/widgets/message_bar.h"
 #include "core/content/json_reader.h"
 #include "support/app_test_support.h"
+#include "support/editor_window.h"
 #include "support/ui_watchdog.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +31,9 @@ using testing::waitUntil;
 class OutsideContentTest : public ::testing::Test {
  protected:
   void open(const content::Json& operations) {
-    auto* page = new QWidget();
-    auto* layout = new QVBoxLayout(page);
-    controller_ = new EditorController(content::Document::fromJson(operations), page);
-    view_ = new EditorView(controller_, page);
-    layout->addWidget(view_);
-    app_ = std::make_unique<MyApp>(page);
-    app_->resize(800, 600);
-    app_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app_.get()));
-    view_->setFocus();
+    window_.open(content::Document::fromJson(operations));
+    controller_ = window_.controller;
+    view_ = window_.view;
   }
 
   // An entry holding one link, "L", and a line break.
@@ -56,9 +50,9 @@ class OutsideContentTest : public ::testing::Test {
                       QPoint(r.left() + 3, r.center().y()));
   }
 
-  QString message() const { return app_->messageBar()->text(); }
+  QString message() const { return window_.app->messageBar()->text(); }
 
-  std::unique_ptr<MyApp> app_;
+  testing::EditorWindow window_;
   EditorController* controller_ = nullptr;
   EditorView* view_ = nullptr;
 };
@@ -94,7 +88,7 @@ TEST_F(OutsideContentTest, LinksOpenOnlyWhatTheySay) {
       EXPECT_EQ(opener->launched.front().toString(QUrl::FullyEncoded), expected);
     }
     EXPECT_EQ(message(), QString::fromLatin1(c.message));
-    app_.reset();
+    window_.app.reset();
   }
 }
 
@@ -147,7 +141,7 @@ TEST_F(OutsideContentTest, HugeOrDeepHtmlIsPastedAsPlainTextWithoutFreezing) {
     EXPECT_LT(watchdog.largestGapMs(), 100);
     EXPECT_EQ(view_->toPlainText(), c.pasted);
     EXPECT_EQ(message(), fallback);
-    app_.reset();
+    window_.app.reset();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "app/widgets/message_bar.h"
 #include "support/app_test_support.h"
+#include "support/editor_window.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,9 @@ content::Document parse(const std::string& json) {
 class EditorViewTest : public ::testing::Test {
  protected:
   void open(const std::string& stored) {
-    auto* page = new QWidget();
-    auto* layout = new QVBoxLayout(page);
-    controller_ = new EditorController(parse(stored), page);
-    view_ = new EditorView(controller_, page);
-    layout->addWidget(view_);
-    app_ = std::make_unique<MyApp>(page);
-    app_->resize(800, 600);
-    app_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app_.get()));
-    view_->setFocus();
+    window_.open(parse(stored));
+    controller_ = window_.controller;
+    view_ = window_.view;
   }
 
   // A point inside the character at position, in viewport coordinates.
@@ -57,9 +51,9 @@ class EditorViewTest : public ::testing::Test {
     return QPoint(r.left() + 3, r.center().y());
   }
 
-  QString message() const { return app_->messageBar()->text(); }
+  QString message() const { return window_.app->messageBar()->text(); }
 
-  std::unique_ptr<MyApp> app_;
+  testing::EditorWindow window_;
   EditorController* controller_ = nullptr;
   EditorView* view_ = nullptr;
 };
