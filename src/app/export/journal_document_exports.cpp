@@ -27,6 +27,13 @@ namespace {
 
 constexpr int kPerMille = 1000;
 
+// A journal read for export, with the pictures its entries take from
+// outside the media folder.
+struct LoadedJournal {
+  JournalForExport journal;
+  QStringList outside;
+};
+
 void writeExport(QPromise<ExportSummary>& promise, const JournalForExport& journal,
                  JournalDocumentExports::Format format, const QString& path,
                  const ImageGate& gate) {
@@ -88,22 +95,26 @@ void JournalDocumentExports::run(const data::Record& journal, Format format, con
   connect(dialog, &ExportProgressDialog::cancelRequested, this, [cancelled] { *cancelled = true; });
 
   const qint64 id = recordId(journal);
-  auto load = DatabaseHelper::instance().run([journal, id](data::Database& db) {
-    return journalForExport(journal, data::getEntriesForJournal(db, id),
-                            data::getTasksForJournal(db, id));
+  const QString media = MediaFolder::path();
+  // Read, and every entry's pictures looked at, off the UI thread.
+  auto load = DatabaseHelper::instance().run([journal, id, media](data::Database& db) {
+    LoadedJournal loaded;
+    loaded.journal = journalForExport(journal, data::getEntriesForJournal(db, id),
+                                      data::getTasksForJournal(db, id));
+    loaded.journal.mediaFolder = media.toStdString();
+    loaded.outside = ExportImages::outsideMediaFolder(loaded.journal, media);
+    return loaded;
   });
   whenDone(this, load,
-           [this, guard, cancelled, format, path, title](const Outcome<JournalForExport>& loaded) {
+           [this, guard, cancelled, format, path, title, media](const Outcome<LoadedJournal>& loaded) {
              const auto done = [this, guard](const QString& message) {
                if (guard) closeDialog(guard);
                finish(message);
              };
              if (*cancelled) return done(QStringLiteral("Export cancelled."));
              if (!loaded.ok()) return done(QStringLiteral("Export failed: ") + loaded.error);
-             const QString media = MediaFolder::path();
-             JournalForExport journal = *loaded.value;
-             journal.mediaFolder = media.toStdString();
-             const QStringList outside = ExportImages::outsideMediaFolder(journal, media);
+             const JournalForExport& journal = loaded.value->journal;
+             const QStringList& outside = loaded.value->outside;
              if (outside.isEmpty()) {
                return write(journal, format, path, ExportImages(media, false), guard, cancelled);
              }
