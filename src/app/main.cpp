@@ -2,9 +2,12 @@
 
 #include "app/async.h"
 #include "app/data/backup_service.h"
+#include "app/data/database_helper.h"
 #include "app/editor/editor_fonts.h"
 #include "app/event_loop.h"
 #include "app/export/unfinished_exports.h"
+#include "app/package/package_import.h"
+#include "app/platform/media_folder.h"
 #include "app/screens/home/home_screen.h"
 #include "app/platform/platform_services.h"
 #include "app/view_controller.h"
@@ -95,6 +98,10 @@ void main() {
                // What exports killed half-way left behind.
                QThreadPool::globalInstance()->start(
                    [] { exporting::UnfinishedExports::clearLeftovers(); });
+               // And what an import stopped half-way left in the media folder.
+               DatabaseHelper::instance().run([media = MediaFolder::path()](data::Database& db) {
+                 package::recoverUnfinishedImports(db, media);
+               });
              }
            });
 }

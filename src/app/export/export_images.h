@@ -20,9 +20,17 @@ class APP_EXPORT ExportImages {
   // media folder (links followed), as the entries name them, once each.
   static QStringList outsideMediaFolder(const JournalForExport& journal,
                                         const QString& mediaFolder);
+  // The same for paths given (local files an entry names), once each; files
+  // over maxBytes are not listed (they go in nowhere).
+  static QStringList outsideMediaFolder(const QStringList& paths, const QString& mediaFolder,
+                                        qint64 maxBytes);
 
   ImageAdmission admit(const std::string& path) const;
   ImageGate gate() const;
+  // For a package, which carries files as they are: any regular file up to
+  // maxBytes, with the same rule for files from outside the media folder,
+  // headers not read.
+  ImageGate fileGate(qint64 maxBytes) const;
 
  private:
   static bool inFolder(const QString& file, const QString& folder);

@@ -4,20 +4,17 @@
 #include "app/data/database_helper.h"
 #include "app/export/export_images.h"
 #include "app/export/export_progress_dialog.h"
+#include "app/export/outside_pictures_question.h"
 #include "app/export/pdf_export.h"
 #include "app/export/unfinished_exports.h"
 #include "app/main.h"
 #include "app/platform/media_folder.h"
 #include "app/platform/platform_services.h"
-#include "app/widgets/modal_dialog.h"
 #include "app/screens/record_values.h"
 #include "core/data/journal_store.h"
 #include "core/export/markdown_folder.h"
 
 #include <QFutureWatcher>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -121,7 +118,7 @@ void JournalDocumentExports::run(const data::Record& journal, Format format, con
              // Pictures from elsewhere on this computer go only where the
              // user means them to.
              if (guard) closeDialog(guard);
-             askAboutOutsidePictures(outside, [this, journal, format, path, title,
+             askAboutOutsidePictures(screen_, outside, [this, journal, format, path, title,
                                                media](std::optional<bool> include) {
                if (!include) return finish(QStringLiteral("Export cancelled."));
                ExportProgressDialog* again = openProgress(title, format);
@@ -140,48 +137,6 @@ ExportProgressDialog* JournalDocumentExports::openProgress(const QString& title,
           .arg(title, format == Format::Pdf ? QStringLiteral("PDF") : QStringLiteral("Markdown")));
   dialog->openModal();
   return dialog;
-}
-
-void JournalDocumentExports::askAboutOutsidePictures(
-    const QStringList& paths, std::function<void(std::optional<bool>)> answer) {
-  auto* dialog = new ModalDialog(screen_, QStringLiteral("Include pictures from elsewhere?"), true);
-  dialog->setObjectName(QStringLiteral("outsidePicturesDialog"));
-  auto* body = new QWidget(dialog);
-  auto* layout = new QVBoxLayout(body);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* question = new QLabel(
-      paths.size() == 1
-          ? QStringLiteral("1 picture comes from outside TallowMere's media folder: include it?")
-          : QStringLiteral("%1 pictures come from outside TallowMere's media folder: include them?")
-                .arg(paths.size()),
-      body);
-  question->setWordWrap(true);
-  question->setTextFormat(Qt::PlainText);
-  layout->addWidget(question);
-  auto* list = new QLabel(paths.join(u'\n'), body);
-  list->setObjectName(QStringLiteral("outsidePicturePaths"));
-  list->setTextFormat(Qt::PlainText);
-  list->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  list->setAccessibleName(QStringLiteral("Pictures from outside the media folder"));
-  layout->addWidget(list);
-  dialog->setScrollingContent(body);
-  auto* include = dialog->addButton(QStringLiteral("Include"));
-  include->setObjectName(QStringLiteral("includeOutsidePictures"));
-  auto* leaveOut = dialog->addButton(QStringLiteral("Leave Them Out"), true);
-  leaveOut->setObjectName(QStringLiteral("leaveOutsidePicturesOut"));
-  auto answered = std::make_shared<bool>(false);
-  const auto reply = [dialog, answer, answered](std::optional<bool> value) {
-    if (*answered) return;
-    *answered = true;
-    closeDialog(dialog);
-    answer(value);
-  };
-  connect(include, &QPushButton::clicked, dialog, [reply] { reply(true); });
-  connect(leaveOut, &QPushButton::clicked, dialog, [reply] { reply(false); });
-  // Escape or the close button: no export at all.
-  connect(dialog, &QDialog::rejected, this, [reply] { reply(std::nullopt); });
-  dialog->openModal();
-  leaveOut->setFocus();
 }
 
 void JournalDocumentExports::write(const JournalForExport& journal, Format format,

@@ -50,10 +50,6 @@ class APP_EXPORT JournalDocumentExports : public QObject {
              const ExportImages& images, QPointer<ExportProgressDialog> guard,
              std::shared_ptr<bool> cancelled);
   ExportProgressDialog* openProgress(const QString& title, Format format);
-  // Lists pictures from outside the media folder and asks whether they go
-  // in: true, false, or nothing when the export is called off.
-  void askAboutOutsidePictures(const QStringList& paths,
-                               std::function<void(std::optional<bool>)> answer);
   void finish(const QString& message);
 
   QWidget* screen_;

@@ -12,7 +12,8 @@ namespace tallowmere::exporting {
 
 namespace {
 
-// The temporary folders the Markdown export makes: ".<name>.part-XXXXXX".
+// The temporary folders the Markdown export makes and the temporary files
+// of a package: ".<name>.part-XXXXXX".
 bool isTemporaryFolderOf(const QString& candidate, const QString& targetName) {
   const QString prefix = QLatin1Char('.') + targetName + QStringLiteral(".part-");
   return candidate.startsWith(prefix) && candidate.size() == prefix.size() + 6;
@@ -54,9 +55,16 @@ void UnfinishedExports::clearLeftovers() {
     if (!target.isEmpty() && info.isAbsolute()) {
       QDir parent = info.dir();
       const QStringList entries =
-          parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+          parent.entryList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot |
+                           QDir::NoSymLinks);
       for (const QString& entry : entries) {
-        if (isTemporaryFolderOf(entry, info.fileName())) QDir(parent.filePath(entry)).removeRecursively();
+        if (!isTemporaryFolderOf(entry, info.fileName())) continue;
+        const QString leftover = parent.filePath(entry);
+        if (QFileInfo(leftover).isDir()) {
+          QDir(leftover).removeRecursively();
+        } else {
+          QFile::remove(leftover);
+        }
       }
     }
     QFile::remove(notes.filePath(name));

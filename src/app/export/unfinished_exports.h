@@ -6,7 +6,7 @@
 
 namespace tallowmere::exporting {
 
-// An export writes into a temporary folder beside its target and renames it
+// An export writes into a temporary folder (or file) beside its target and renames it
 // at the end; a run killed meanwhile would leave that folder for ever. Each
 // export under way is noted in the data folder, and the notes of a run that
 // did not end are cleared up at the next start, with what they name.
@@ -18,7 +18,7 @@ class APP_EXPORT UnfinishedExports {
   UnfinishedExports(const UnfinishedExports&) = delete;
   UnfinishedExports& operator=(const UnfinishedExports&) = delete;
 
-  // Removes the temporary folders of exports that never ended, and their
+  // Removes the temporary folders and files of exports that never ended, and their
   // notes. Any thread; at start, before anything exports.
   static void clearLeftovers();
 

@@ -266,8 +266,7 @@ void importElements(Database& db, const Record& document) {
 
 }  // namespace
 
-void importJournalsFromJson(Database& db, std::string_view text) {
-  if (!db.readOnlyReason().empty()) throw ImportError(db.readOnlyReason());
+Record parseExchange(std::string_view text) {
   size_t bad = firstInvalidUtf8(text);
   if (bad != std::string_view::npos) {
     throw ImportError("not valid UTF-8 text: invalid byte at offset " + std::to_string(bad));
@@ -281,6 +280,12 @@ void importJournalsFromJson(Database& db, std::string_view text) {
   if (!document.is_array()) {
     throw ImportError("the file must hold an array of journals, not " + describe(document));
   }
+  return document;
+}
+
+void importJournalsFromJson(Database& db, std::string_view text) {
+  if (!db.readOnlyReason().empty()) throw ImportError(db.readOnlyReason());
+  const Record document = parseExchange(text);
 
   // Each insert is its own statement and a failure keeps every row inserted
   // before it. The commits are grouped so that an insert does not pay for a
@@ -299,6 +304,19 @@ void importJournalsFromJson(Database& db, std::string_view text) {
     throw;
   }
   batch.commit();
+}
+
+void importJournalsWhole(Database& db, const Record& document,
+                         const std::function<void()>& beforeCommit) {
+  if (!db.readOnlyReason().empty()) throw ImportError(db.readOnlyReason());
+  if (!document.is_array()) {
+    throw ImportError("the file must hold an array of journals, not " + describe(document));
+  }
+  // Rolled back by the transaction's end when any row is refused.
+  Transaction whole(db);
+  importElements(db, document);
+  if (beforeCommit) beforeCommit();
+  whole.commit();
 }
 
 }  // namespace tallowmere::data

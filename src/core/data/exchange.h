@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,15 @@ std::string exportJournalsByTag(Database& db, const std::string& tag);
 // and tasks pointing to it. Each insert is its own statement: at the first
 // problem it throws ImportError and the rows inserted before stay.
 void importJournalsFromJson(Database& db, std::string_view text);
+
+// An exchange text read as a document: valid UTF-8, JSON, an array. Throws
+// ImportError saying which of these it is not.
+Record parseExchange(std::string_view text);
+// Inserts the journals of a read exchange document as importJournalsFromJson
+// does, but all or nothing: at the first problem every row of it is rolled
+// back and the ImportError goes on. beforeCommit, when given, runs once
+// every row is in and before the commit; what it throws rolls back too.
+void importJournalsWhole(Database& db, const Record& document,
+                         const std::function<void()>& beforeCommit = {});
 
 }  // namespace tallowmere::data

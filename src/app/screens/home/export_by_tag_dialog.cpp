@@ -18,12 +18,18 @@ ExportByTagDialog::ExportByTagDialog(QWidget* parent, const QStringList& tags)
   choice_->setMinimumWidth(320);
   content()->addWidget(choice_);
   auto* cancel = addButton(QStringLiteral("Cancel"));
+  withPictures_ = addButton(QStringLiteral("Export with Pictures"));
+  withPictures_->setObjectName(QStringLiteral("exportWithPicturesButton"));
   export_ = addButton(QStringLiteral("Export"), true);
   export_->setObjectName(QStringLiteral("exportButton"));
   connect(cancel, &QPushButton::clicked, this, [this] { closeDialog(this); });
   connect(export_, &QPushButton::clicked, this, [this] {
     const QString tag = choice_->currentIndex() >= 0 ? choice_->currentText() : QString();
     if (!tag.isEmpty()) emit exportRequested(tag);
+  });
+  connect(withPictures_, &QPushButton::clicked, this, [this] {
+    const QString tag = choice_->currentIndex() >= 0 ? choice_->currentText() : QString();
+    if (!tag.isEmpty()) emit exportWithPicturesRequested(tag);
   });
 }
 

@@ -16,14 +16,18 @@ class APP_EXPORT ExportByTagDialog : public ModalDialog {
 
   QComboBox* tagChoice() const { return choice_; }
   QPushButton* exportButton() const { return export_; }
+  QPushButton* exportWithPicturesButton() const { return withPictures_; }
 
  signals:
   // Export with a tag chosen (nothing chosen asks nothing).
   void exportRequested(const QString& tag);
+  // The same as a package with the journals' pictures.
+  void exportWithPicturesRequested(const QString& tag);
 
  private:
   QComboBox* choice_;
   QPushButton* export_;
+  QPushButton* withPictures_;
 };
 
 }  // namespace tallowmere

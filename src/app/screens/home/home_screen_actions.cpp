@@ -7,6 +7,7 @@
 #include "app/export/journal_document_exports.h"
 #include "app/screens/home/create_journal_dialog.h"
 #include "app/screens/home/edit_tags_dialog.h"
+#include "app/screens/home/journal_exchange_actions.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/rename_journal_dialog.h"
 #include "app/screens/home/tag_names.h"
@@ -40,6 +41,8 @@ void HomeScreen::_showJournalOptions(const data::Record& journal, const QRect& a
   auto* menu = new OptionsMenu(this);
   menu->setObjectName(QStringLiteral("journalOptions"));
   menu->addRow(QStringLiteral("Export Topic"), [this, journal] { _exportSingleJournal(journal); });
+  menu->addRow(QStringLiteral("Export with Pictures"),
+               [this, journal] { exchange_->exportWithPictures(journal); });
   using Format = exporting::JournalDocumentExports::Format;
   menu->addRow(QStringLiteral("Export as Markdown"),
                [this, journal] { documentExports_->exportJournal(journal, Format::Markdown); });

@@ -4,6 +4,8 @@
 #include "app/data/database_helper.h"
 #include "app/exchange_files.h"
 #include "app/main.h"
+#include "app/package/journal_package_exports.h"
+#include "app/package/journal_package_imports.h"
 #include "app/platform/platform_services.h"
 #include "app/screens/home/export_by_tag_dialog.h"
 #include "app/screens/home/tag_names.h"
@@ -19,7 +21,17 @@
 namespace tallowmere {
 
 JournalExchangeActions::JournalExchangeActions(QWidget* screen)
-    : QObject(screen), screen_(screen) {}
+    : QObject(screen),
+      screen_(screen),
+      packageExports_(new package::JournalPackageExports(screen)),
+      packageImports_(new package::JournalPackageImports(screen)) {
+  connect(packageImports_, &package::JournalPackageImports::imported, this,
+          &JournalExchangeActions::imported);
+}
+
+void JournalExchangeActions::exportWithPictures(const data::Record& journal) {
+  packageExports_->exportJournal(journal);
+}
 
 void JournalExchangeActions::showMessage(const QString& text) { MyApp::showMessage(screen_, text); }
 
@@ -110,18 +122,27 @@ void JournalExchangeActions::openExportByTagDialog(const QStringList& tags) {
                         });
              });
   });
+  connect(dialog, &ExportByTagDialog::exportWithPicturesRequested, this,
+          [this, guard](const QString& tag) {
+            if (guard) closeDialog(guard);
+            packageExports_->exportTag(tag);
+          });
   dialog->openModal();
   dialog->tagChoice()->setFocus();
 }
 
 void JournalExchangeActions::importJournalsDialog() {
-  whenDone(this, PlatformServices::instance().fileDialogs().openFile({QStringLiteral("json")}),
+  whenDone(this, PlatformServices::instance().fileDialogs().openFile({QStringLiteral("json"), QStringLiteral("tallowmere")}),
            [this](const Outcome<std::optional<QString>>& chosen) {
              if (!chosen.ok() || !*chosen.value || (*chosen.value)->isEmpty()) {
                showMessage(QStringLiteral("Import cancelled."));
                return;
              }
              const QString path = **chosen.value;
+             if (package::JournalPackageImports::isPackage(path)) {
+               packageImports_->importPackage(path);
+               return;
+             }
              whenDone(this, readFileText(path), [this, path](const Outcome<std::string>& read) {
                if (!read.ok()) {
                  showMessage(failure("Import failed: ", read.error));

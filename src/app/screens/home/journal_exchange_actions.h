@@ -8,10 +8,16 @@
 
 class QWidget;
 
+namespace tallowmere::package {
+class JournalPackageExports;
+class JournalPackageImports;
+}  // namespace tallowmere::package
+
 namespace tallowmere {
 
 // The journal exchange actions of the home screen: export one journal,
-// export the journals of a tag, import a file. Messages go to the screen's
+// export the journals of a tag (each also as a package with pictures),
+// import a file (an exchange file or a package). Messages go to the screen's
 // message bar.
 class APP_EXPORT JournalExchangeActions : public QObject {
   Q_OBJECT
@@ -19,6 +25,8 @@ class APP_EXPORT JournalExchangeActions : public QObject {
   explicit JournalExchangeActions(QWidget* screen);
 
   void exportSingleJournal(const data::Record& journal);
+  // The journal as a package with its pictures and videos.
+  void exportWithPictures(const data::Record& journal);
   void exportJournalsByTagDialog();
   void importJournalsDialog();
 
@@ -33,6 +41,8 @@ class APP_EXPORT JournalExchangeActions : public QObject {
   QString failure(const char* prefix, const QString& error);
 
   QWidget* screen_;
+  package::JournalPackageExports* packageExports_;
+  package::JournalPackageImports* packageImports_;
 };
 
 }  // namespace tallowmere

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/app_export.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QuaZip;
+
+namespace tallowmere::package {
+
+// A package that was refused; what() says why, for the user.
+class PackageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An import stopped on request.
+class PackageCancelled : public PackageError {
+ public:
+  PackageCancelled() : PackageError("The import was cancelled") {}
+};
+
+// What a package may hold before a byte of it is unpacked.
+struct PackageLimits {
+  int maxMembers = 10'000;
+  qint64 maxMemberBytes = 1LL << 30;          // 1 GB
+  qint64 maxTotalBytes = 20LL * (1LL << 30);  // 20 GB
+  // Unpacked to packed, for members over 1 MB: far above what a journal's
+  // text or a picture reaches, far below a ZIP bomb's.
+  qint64 maxRatio = 200;
+};
+
+// A journal package opened for reading. Its table of contents is checked
+// when it opens: every name plain ("journal.json" or one file under
+// "media/"), no links, no duplicates, no encryption, only stored or deflated
+// members, sizes and ratios within the limits. Members are then read with
+// their sizes and CRCs checked. Throws PackageError.
+class APP_EXPORT PackageReader {
+ public:
+  explicit PackageReader(const QString& path, const PackageLimits& limits = {});
+  ~PackageReader();
+  PackageReader(const PackageReader&) = delete;
+  PackageReader& operator=(const PackageReader&) = delete;
+
+  bool has(const QString& member) const { return sizes_.contains(member); }
+  qint64 size(const QString& member) const { return sizes_.value(member, 0); }
+  // The unpacked size of every media member.
+  qint64 mediaBytes() const;
+
+  // The document, whole.
+  QByteArray readDocument();
+  // Streams a member into a new file at target (never whole in memory) and
+  // returns the SHA-256 of its bytes. `unpacked` is told the bytes written
+  // so far; false from it stops with PackageError. The target is removed
+  // when anything fails.
+  QByteArray extract(const QString& member, const QString& target,
+                     const std::function<bool(qint64)>& unpacked);
+
+ private:
+  void checkContents(const PackageLimits& limits);
+  template <typename Sink>
+  void read(const QString& member, Sink sink);
+
+  QString path_;
+  std::unique_ptr<QuaZip> zip_;
+  QHash<QString, qint64> sizes_;
+};
+
+}  // namespace tallowmere::package
