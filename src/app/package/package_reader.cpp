@@ -19,6 +19,9 @@ constexpr qint64 kRatioFloor = 1024 * 1024;
 constexpr quint16 kEncrypted = 0x1;
 constexpr quint16 kStored = 0;
 constexpr quint16 kDeflated = 8;
+// The Unix file type in a member's external attributes, and a link's.
+constexpr quint32 kFileType = 0170000;
+constexpr quint32 kLinkType = 0120000;
 
 [[noreturn]] void refuse(const QString& why) { throw PackageError(why.toStdString()); }
 
@@ -60,7 +63,9 @@ void PackageReader::checkContents(const PackageLimits& limits) {
     if (!data::isPackageMemberName(std::string_view(utf8.constData(), size_t(utf8.size())))) {
       refuse(QStringLiteral("it holds a file with a name a package may not use: ") + name);
     }
-    if (info.isSymbolicLink()) refuse(QStringLiteral("it holds a link: ") + name);
+    if (info.isSymbolicLink() || ((info.externalAttr >> 16) & kFileType) == kLinkType) {
+      refuse(QStringLiteral("it holds a link: ") + name);
+    }
     if (info.flags & kEncrypted) refuse(QStringLiteral("it holds an encrypted file: ") + name);
     if (info.method != kStored && info.method != kDeflated) {
       refuse(QStringLiteral("it holds a file packed in an unknown way: ") + name);
@@ -75,6 +80,13 @@ void PackageReader::checkContents(const PackageLimits& limits) {
     }
     if (unpacked > kRatioFloor && unpacked / std::max<qint64>(packed, 1) > limits.maxRatio) {
       refuse(QStringLiteral("%1 would unpack to far more than it takes in the package").arg(name));
+    }
+    // A stored file takes what it holds; deflating never grows a file by
+    // more than a few bytes in a thousand. A table saying otherwise hides
+    // more data than it admits to.
+    const qint64 mostPacked = info.method == kStored ? unpacked : unpacked + unpacked / 1000 + 1024;
+    if (packed > mostPacked || (info.method == kStored && packed != unpacked)) {
+      refuse(QStringLiteral("the packed size of %1 does not match its unpacked size").arg(name));
     }
     total += unpacked;
     if (total > limits.maxTotalBytes) {

@@ -87,7 +87,7 @@ TEST_F(ExchangeActionsTest, SingleExportWritesTheFileAndImportReadsItBack) {
   dialogs_->nextOpen.push_back(path);
   home_->_importJournalsDialog();
   ASSERT_TRUE(messageIs(QStringLiteral("Import successful from ") + path));
-  EXPECT_EQ(dialogs_->openExtensions, QStringList{QStringLiteral("json")});
+  EXPECT_EQ(dialogs_->openExtensions, (QStringList{QStringLiteral("json"), QStringLiteral("tallowmere")}));
   ASSERT_TRUE(waitUntil([&] { return home_->journalModel()->rowCount() == 2; }));
   EXPECT_EQ(journalCount(), 2);
 }
