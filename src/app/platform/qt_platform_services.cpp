@@ -104,7 +104,14 @@ QFuture<std::optional<QString>> QtFileDialogs::openFile(const QStringList& exten
   QStringList patterns;
   for (const QString& extension : extensions) patterns << QStringLiteral("*.") + extension;
   if (!patterns.isEmpty()) {
-    dialog->setNameFilter(extensions.join(QStringLiteral(", ")).toUpper() + QStringLiteral(" files (") +
+    // "tallowmere" is a package of the program's own, not a kind of file
+    // people know by its extension.
+    QStringList kinds;
+    for (const QString& extension : extensions) {
+      kinds << (extension == QStringLiteral("tallowmere") ? QStringLiteral("TallowMere package")
+                                                         : extension.toUpper());
+    }
+    dialog->setNameFilter(kinds.join(QStringLiteral(", ")) + QStringLiteral(" files (") +
                           patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
   }
   return runDialog(dialog);
