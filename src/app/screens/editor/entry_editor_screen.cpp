@@ -299,10 +299,14 @@ QWidget* EntryEditorScreen::_buildEditorColumn() {
       QStringLiteral("QLineEdit { background: transparent; border: 2px solid transparent; border-radius: 4px; }"
                      "QLineEdit:focus { border-color: #BBDEFB; }"));
   titleField_->installEventFilter(this);
-  layout->addWidget(titleField_);
+  titleRow_ = new QHBoxLayout();
+  titleRow_->setContentsMargins(0, 0, 8, 0);
+  titleRow_->addWidget(titleField_, 1);
+  layout->addLayout(titleRow_);
   layout->addWidget(rule(Qt::Horizontal, column));
 
   auto* mediaBar = new QScrollArea(column);
+  mediaBar_ = mediaBar;
   mediaBar->setObjectName(QStringLiteral("mediaBar"));
   mediaBar->setFixedHeight(52);
   // Not a Tab stop: the controls inside take the focus and are scrolled to.
@@ -313,16 +317,17 @@ QWidget* EntryEditorScreen::_buildEditorColumn() {
   mediaBar->setWidgetResizable(true);
   mediaBar->setFocusPolicy(Qt::NoFocus);
   auto* strip = new QWidget(mediaBar);
-  auto* stripLayout = new QHBoxLayout(strip);
-  stripLayout->setContentsMargins(8, 0, 8, 0);
-  auto* image = new MediaButton(
+  stripLayout_ = new QHBoxLayout(strip);
+  stripLayout_->setContentsMargins(8, 0, 8, 0);
+  imageButton_ = new MediaButton(
       icons::kImage, QStringLiteral("Image"), [this] { _insertImage(); }, strip);
-  image->setObjectName(QStringLiteral("mediaImageButton"));
-  stripLayout->addWidget(image);
-  stripLayout->addStretch(1);
+  imageButton_->setObjectName(QStringLiteral("mediaImageButton"));
+  stripLayout_->addWidget(imageButton_);
+  stripLayout_->addStretch(1);
   mediaBar->setWidget(strip);
   layout->addWidget(mediaBar);
-  layout->addWidget(rule(Qt::Horizontal, column));
+  mediaRule_ = rule(Qt::Horizontal, column);
+  layout->addWidget(mediaRule_);
 
   documentArea_ = new QWidget(column);
   documentSlot_ = new QVBoxLayout(documentArea_);
@@ -417,9 +422,30 @@ void EntryEditorScreen::chooseLayout() {
 
 int EntryEditorScreen::windowWidth() const { return window()->width(); }
 
+void EntryEditorScreen::fitToHeight() {
+  if (!imageButton_) return;
+  // On a short page the media strip's row would take a line of text: its
+  // button goes to the end of the title's row instead.
+  const bool compact = height() < kCompactHeight;
+  const bool inTitleRow = titleRow_->indexOf(imageButton_) >= 0;
+  if (compact == inTitleRow) return;
+  KeepFocus keep(this);
+  if (compact) {
+    stripLayout_->removeWidget(imageButton_);
+    titleRow_->addWidget(imageButton_, 0, Qt::AlignVCenter);
+  } else {
+    titleRow_->removeWidget(imageButton_);
+    stripLayout_->insertWidget(0, imageButton_);
+  }
+  imageButton_->show();
+  mediaBar_->setVisible(!compact);
+  mediaRule_->setVisible(!compact);
+}
+
 void EntryEditorScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   chooseLayout();
+  fitToHeight();
 }
 
 void EntryEditorScreen::showEvent(QShowEvent* event) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QLabel;
+class QHBoxLayout;
 class QScrollArea;
 class QLineEdit;
 class QStackedWidget;
@@ -52,6 +53,8 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   static constexpr int kGameColumnWidth = 500;
   // Narrower than this beside the game column, the text takes the tabs.
   static constexpr int kMinTextWidth = 480;
+  // A page lower than this keeps the media strip's button in the title's row.
+  static constexpr int kCompactHeight = 560;
   static constexpr int kDraftDelayMs = 2000;
 
   enum class Layout { Loading, Desktop, Tabbed };
@@ -134,6 +137,8 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   void _buildDesktopLayout();
   void _buildMobileLayoutWithGame();
   void chooseLayout();
+  // Moves the media strip's button into the title's row on a short page.
+  void fitToHeight();
   void installShortcuts();
   void offerDraft();
   void scheduleDraft();
@@ -187,6 +192,11 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
   QWidget* editorColumn_ = nullptr;
   QLineEdit* titleField_ = nullptr;
   QVBoxLayout* documentSlot_ = nullptr;
+  QHBoxLayout* titleRow_ = nullptr;
+  QHBoxLayout* stripLayout_ = nullptr;
+  QScrollArea* mediaBar_ = nullptr;
+  QWidget* mediaRule_ = nullptr;
+  QWidget* imageButton_ = nullptr;
   QWidget* documentArea_ = nullptr;
   EditorToolbar* toolbar_ = nullptr;
   FindBar* findBar_ = nullptr;

@@ -96,6 +96,26 @@ TEST_F(EditorScreenTest, LayoutFollowsTheWindowWidth) {
   }
 }
 
+// A small window (520 x 480): the toolbar keeps the rows it needs and the
+// text at least half the page; the image button moves into the title's row
+// and back when the window grows again.
+TEST_F(EditorScreenTest, ASmallWindowLeavesTheTextHalfThePage) {
+  EntryEditorScreen* page = open(std::nullopt, std::nullopt, true, 520);
+  app_->resize(520, 480);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(page->currentLayout(), EntryEditorScreen::Layout::Tabbed);
+  auto* image = page->findChild<QWidget*>(QStringLiteral("mediaImageButton"));
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->isVisible());
+  EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("mediaBar"))->isVisible());
+  EXPECT_GE(page->editorView()->height() * 2, page->height())
+      << page->editorView()->height() << " of " << page->height();
+  app_->resize(520, 800);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("mediaBar"))->isVisible());
+  EXPECT_TRUE(image->isVisible());
+}
+
 TEST_F(EditorScreenTest, ResizingAcrossTheThresholdKeepsTheWork) {
   EntryEditorScreen* page = open(std::nullopt, std::nullopt, true, 1000);
   page->editorView()->setFocus();
