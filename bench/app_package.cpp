@@ -1,6 +1,7 @@
 // A journal of 500 entries with 200 photos of 4 MB packaged and imported
 // back, each against copying the same files with cp (and syncing them, as
-// the package is synced before it is renamed into place).
+// the package is synced before it is renamed into place). /0: the files are
+// in the page cache; /1: they start on disk.
 #include "app/data/database_helper.h"
 #include "app/export/export_images.h"
 #include "app/package/package_import.h"
@@ -79,10 +80,19 @@ std::string document(const QStringList& images) {
   return data::exportJournal(db, data::getAllJournals(db).front());
 }
 
+// Arg 1: the files start on disk, not in memory, as a year of photos does
+// (needs root to drop the page cache; skipped otherwise).
+bool dropCaches() {
+  QProcess::execute(QStringLiteral("sync"), {});
+  QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
+  return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
+}
+
 double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
-double copyWithCp(const QString& to) {
+double copyWithCp(const QString& to, bool cold) {
   QDir(to).removeRecursively();
+  if (cold) dropCaches();
   QElapsedTimer timer;
   timer.start();
   QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), media(), to});
@@ -96,9 +106,15 @@ void BM_PackageAgainstCp(benchmark::State& state) {
   const QString package = root() + QStringLiteral("/year.tallowmere");
   const exporting::ImageGate gate =
       exporting::ExportImages(media(), false).fileGate(package::PackageLimits{}.maxMemberBytes);
+  const bool cold = state.range(0) == 1;
+  if (cold && !dropCaches()) {
+    state.SkipWithError("dropping the page cache needs root");
+    return;
+  }
   for (auto _ : state) {
     QFile::remove(package);
-    const double cp = copyWithCp(root() + QStringLiteral("/copy"));
+    const double cp = copyWithCp(root() + QStringLiteral("/copy"), cold);
+    if (cold) dropCaches();
     QElapsedTimer timer;
     timer.start();
     package::writeJournalPackage(package, text, media(), gate, [](int, int) { return true; });
@@ -109,7 +125,7 @@ void BM_PackageAgainstCp(benchmark::State& state) {
     state.counters["ratio"] = packed / cp;
   }
 }
-BENCHMARK(BM_PackageAgainstCp)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageAgainstCp)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ImportAgainstCp(benchmark::State& state) {
   const QString package = root() + QStringLiteral("/year.tallowmere");
@@ -118,10 +134,16 @@ void BM_ImportAgainstCp(benchmark::State& state) {
     return;
   }
   const QString there = root() + QStringLiteral("/there");
+  const bool cold = state.range(0) == 1;
+  if (cold && !dropCaches()) {
+    state.SkipWithError("dropping the page cache needs root");
+    return;
+  }
   for (auto _ : state) {
-    const double cp = copyWithCp(root() + QStringLiteral("/copy"));
+    const double cp = copyWithCp(root() + QStringLiteral("/copy"), cold);
     QDir(there).removeRecursively();
     QDir().mkpath(there);
+    if (cold) dropCaches();
     data::Database db = data::Database::open((there + QStringLiteral("/t.db")).toStdString());
     const QString into = there + QStringLiteral("/media");
     QElapsedTimer timer;
@@ -137,7 +159,7 @@ void BM_ImportAgainstCp(benchmark::State& state) {
     state.counters["ratio"] = imported / cp;
   }
 }
-BENCHMARK(BM_ImportAgainstCp)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAgainstCp)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

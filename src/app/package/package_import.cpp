@@ -4,7 +4,6 @@
 #include "core/data/exchange.h"
 #include "core/data/package_media.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,16 +47,36 @@ void markInUse(const QString& folder, bool inUse) {
   }
 }
 
-QByteArray sha256Of(const QString& path) {
-  QFile file(path);
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return QByteArray();
-  return hash.result();
+// Whether two files hold the same bytes, read side by side.
+bool sameBytes(const QString& a, const QString& b) {
+  QFile first(a);
+  QFile second(b);
+  if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly)) return false;
+  if (first.size() != second.size()) return false;
+  constexpr qint64 kChunk = 1024 * 1024;
+  for (;;) {
+    const QByteArray x = first.read(kChunk);
+    const QByteArray y = second.read(kChunk);
+    if (x != y) return false;
+    if (x.isEmpty()) return true;
+  }
 }
 
-QString nameFromDigest(const QByteArray& digest, const QString& member) {
-  std::array<unsigned char, 16> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(digest[qsizetype(i)]);
+// The name a file's content gives it: its CRC-32 and size, laid out in the
+// media folder's UUID form (the bits the form fixes are left out of them).
+// Files with the same bytes meet under one name; two different files that
+// happen to meet are told apart by comparing their bytes.
+QString nameFromContent(quint32 crc, qint64 size, const QString& member) {
+  const auto s = quint64(size);
+  const std::array<unsigned char, 16> bytes = {
+      static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+      static_cast<unsigned char>(crc >> 8),  static_cast<unsigned char>(crc),
+      static_cast<unsigned char>(s >> 8),    static_cast<unsigned char>(s),
+      0x40,                                  static_cast<unsigned char>(s >> 16),
+      0x80,                                  static_cast<unsigned char>(s >> 24),
+      static_cast<unsigned char>(s >> 32),   static_cast<unsigned char>(s >> 40),
+      static_cast<unsigned char>(s >> 48),   static_cast<unsigned char>(s >> 56),
+      't',                                   'm'};
   return QString::fromStdString(data::uuidTextFromBytes(bytes) +
                                 data::plainExtension(member.toStdString()));
 }
@@ -133,7 +152,7 @@ StagedPackage stagePackage(const QString& path, const QString& mediaFolder,
     auto known = placed.find(member);
     if (known == placed.end()) {
       const QString unpacked = staging.folder() + QStringLiteral("/%1.part").arg(++serial);
-      const QByteArray digest = reader.extract(member, unpacked, [&](qint64 done) {
+      reader.extract(member, unpacked, [&](qint64 done) {
         return !progress || progress((before + done) / 1024, total / 1024);
       });
       before += reader.size(member);
@@ -141,11 +160,16 @@ StagedPackage stagePackage(const QString& path, const QString& mediaFolder,
         QImageReader image(unpacked);
         if (!image.canRead()) refuse(member + QStringLiteral(" is not a picture"));
       }
-      QString name = nameFromDigest(digest, member);
-      const QString existing = mediaFolder + u'/' + name;
-      bool shared = staged.newFiles.contains(name);
-      if (!shared && QFileInfo::exists(existing)) {
-        shared = QFileInfo(existing).size() == reader.size(member) && sha256Of(existing) == digest;
+      QString name = nameFromContent(reader.crc(member), reader.size(member), member);
+      // A file of this name already here, from the media folder or from
+      // this package.
+      const QString earlier = staged.newFiles.contains(name) ? staging.folder() + u'/' + name
+                              : QFileInfo::exists(mediaFolder + u'/' + name)
+                                  ? mediaFolder + u'/' + name
+                                  : QString();
+      bool shared = false;
+      if (!earlier.isEmpty()) {
+        shared = sameBytes(earlier, unpacked);
         // The same name with other bytes: this file gets a name of its own.
         if (!shared) {
           name = QUuid::createUuid().toString(QUuid::WithoutBraces) +

@@ -6,7 +6,6 @@
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
 
@@ -93,6 +92,7 @@ void PackageReader::checkContents(const PackageLimits& limits) {
       refuse(QStringLiteral("it would unpack to more than %1 GB").arg(limits.maxTotalBytes >> 30));
     }
     sizes_.insert(name, unpacked);
+    crcs_.insert(name, info.crc);
   }
   if (!has(QString::fromLatin1(data::kPackageDocument.data(),
                                qsizetype(data::kPackageDocument.size())))) {
@@ -144,16 +144,14 @@ QByteArray PackageReader::readDocument() {
   return text;
 }
 
-QByteArray PackageReader::extract(const QString& member, const QString& target,
-                                  const std::function<bool(qint64)>& unpacked) {
+void PackageReader::extract(const QString& member, const QString& target,
+                            const std::function<bool(qint64)>& unpacked) {
   QFile out(target);
   if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
     refuse(QStringLiteral("cannot write ") + target + QStringLiteral(": ") + out.errorString());
   }
-  QCryptographicHash hash(QCryptographicHash::Sha256);
   try {
     read(member, [&](const char* data, qint64 n, qint64 done) {
-      hash.addData(QByteArrayView(data, n));
       if (out.write(data, n) != n) {
         refuse(QStringLiteral("cannot write ") + target + QStringLiteral(": ") + out.errorString());
       }
@@ -165,7 +163,6 @@ QByteArray PackageReader::extract(const QString& member, const QString& target,
     QFile::remove(target);
     throw;
   }
-  return hash.result();
 }
 
 }  // namespace tallowmere::package

@@ -3,6 +3,7 @@
 #include "app/app_export.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QHash>
 #include <QString>
 
@@ -55,21 +56,27 @@ class APP_EXPORT PackageReader {
 
   // The document, whole.
   QByteArray readDocument();
-  // Streams a member into a new file at target (never whole in memory) and
-  // returns the SHA-256 of its bytes. `unpacked` is told the bytes written
-  // so far; false from it stops with PackageError. The target is removed
-  // when anything fails.
-  QByteArray extract(const QString& member, const QString& target,
-                     const std::function<bool(qint64)>& unpacked);
+  // The CRC-32 the table gives for a member; extract() checks the bytes
+  // against it.
+  quint32 crc(const QString& member) const { return crcs_.value(member, 0); }
+
+  // Streams a member into a new file at target (never whole in memory),
+  // checking its size and CRC. `unpacked` is told the bytes written so far;
+  // false from it stops with PackageCancelled. The target is removed when
+  // anything fails.
+  void extract(const QString& member, const QString& target,
+               const std::function<bool(qint64)>& unpacked);
 
  private:
   void checkContents(const PackageLimits& limits);
+  // Gives each chunk to sink with the bytes read so far.
   template <typename Sink>
   void read(const QString& member, Sink sink);
 
   QString path_;
   std::unique_ptr<QuaZip> zip_;
   QHash<QString, qint64> sizes_;
+  QHash<QString, quint32> crcs_;
 };
 
 }  // namespace tallowmere::package
