@@ -17,9 +17,10 @@ ExportByTagDialog::ExportByTagDialog(QWidget* parent, const QStringList& tags)
   choice_->setCurrentIndex(-1);
   choice_->setMinimumWidth(320);
   content()->addWidget(choice_);
-  auto* cancel = addButton(QStringLiteral("Cancel"));
+  // Beside "Export", before "Cancel".
   withPictures_ = addButton(QStringLiteral("Export with Pictures"));
   withPictures_->setObjectName(QStringLiteral("exportWithPicturesButton"));
+  auto* cancel = addButton(QStringLiteral("Cancel"));
   export_ = addButton(QStringLiteral("Export"), true);
   export_->setObjectName(QStringLiteral("exportButton"));
   connect(cancel, &QPushButton::clicked, this, [this] { closeDialog(this); });
