@@ -136,6 +136,31 @@ TEST_F(ExchangeActionsTest, ExportByTagDialog) {
   ASSERT_TRUE(messageIs(QStringLiteral("No journals found for that tag.")));
 }
 
+// The same dialog's "Export with Pictures": one package of the tag's journals.
+TEST_F(ExchangeActionsTest, ExportByTagWithPicturesWritesAPackage) {
+  home_->_exportJournalsByTagDialog();
+  ModalDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = findDialog<ModalDialog>(QStringLiteral("exportByTagDialog"))); }));
+  const QString path = db_.folder() + QStringLiteral("/party.tallowmere");
+  dialogs_->nextSave.push_back(path);
+  auto* choice = dialog->findChild<QComboBox*>(QStringLiteral("tagChoice"));
+  choice->setCurrentIndex(choice->findText(QStringLiteral("party")));
+  auto* withPictures = dialog->findChild<QPushButton*>(QStringLiteral("exportWithPicturesButton"));
+  ASSERT_NE(withPictures, nullptr);
+  EXPECT_EQ(withPictures->text(), QStringLiteral("Export with Pictures"));
+  withPictures->setFocus();
+  QTest::keyClick(withPictures, Qt::Key_Return);
+  ASSERT_TRUE(messageIs(QStringLiteral("Exported to ") + path)) << message().toStdString();
+  EXPECT_EQ(dialogs_->saveTitles.last(), QStringLiteral("Export Journals with Pictures"));
+  EXPECT_EQ(dialogs_->suggestedNames.last(), QStringLiteral("party.tallowmere"));
+  EXPECT_EQ(findDialog<ModalDialog>(QStringLiteral("exportByTagDialog")), nullptr);
+
+  dialogs_->nextOpen.push_back(path);
+  home_->_importJournalsDialog();
+  ASSERT_TRUE(messageIs(QStringLiteral("Import successful from ") + path));
+  EXPECT_EQ(journalCount(), 2);
+}
+
 TEST_F(ExchangeActionsTest, FailedImportsSayWhyAndKeepEarlierRows) {
   struct Case {
     const char* file;
