@@ -56,6 +56,20 @@ void writeExport(QPromise<ExportSummary>& promise, const JournalForExport& journ
 
 }  // namespace
 
+QString exportedMessage(const QString& path, int missing, int leftOut) {
+  QString message = QStringLiteral("Exported to ") + path;
+  if (missing > 0) {
+    message += missing == 1 ? QStringLiteral(" (1 image not found)")
+                            : QStringLiteral(" (%1 images not found)").arg(missing);
+  }
+  if (leftOut > 0) {
+    message += leftOut == 1 ? QStringLiteral(" (1 picture from outside the media folder left out)")
+                            : QStringLiteral(" (%1 pictures from outside the media folder left out)")
+                                  .arg(leftOut);
+  }
+  return message;
+}
+
 JournalDocumentExports::JournalDocumentExports(QWidget* screen) : QObject(screen), screen_(screen) {}
 
 JournalDocumentExports::~JournalDocumentExports() {
@@ -161,17 +175,8 @@ void JournalDocumentExports::write(const JournalForExport& journal, Format forma
     const Outcome<ExportSummary> outcome = outcomeOf(watcher->future());
     if (!outcome.ok() && *cancelled) return done(QStringLiteral("Export cancelled."));
     if (!outcome.ok()) return done(QStringLiteral("Export failed: ") + outcome.error);
-    QString message = QStringLiteral("Exported to ") + outcome.value->path;
-    if (const int missing = outcome.value->missingImages; missing > 0) {
-      message += missing == 1 ? QStringLiteral(" (1 image not found)")
-                              : QStringLiteral(" (%1 images not found)").arg(missing);
-    }
-    if (const int leftOut = outcome.value->leftOutImages; leftOut > 0) {
-      message += leftOut == 1 ? QStringLiteral(" (1 picture from outside the media folder left out)")
-                              : QStringLiteral(" (%1 pictures from outside the media folder left out)")
-                                    .arg(leftOut);
-    }
-    done(message);
+    done(exportedMessage(outcome.value->path, outcome.value->missingImages,
+                         outcome.value->leftOutImages));
   });
   watcher->setFuture(future);
 }

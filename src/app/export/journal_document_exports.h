@@ -26,6 +26,10 @@ struct ExportSummary {
   int leftOutImages = 0;
 };
 
+// "Exported to <path>", with the pictures not found and those left out
+// counted when there are any.
+APP_EXPORT QString exportedMessage(const QString& path, int missing, int leftOut);
+
 // Exports one journal as a folder of Markdown files or as a PDF: asks where
 // to, then writes in the background behind a progress dialog that can cancel
 // it. Messages go to the screen's message bar.

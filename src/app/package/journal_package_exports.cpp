@@ -4,6 +4,7 @@
 #include "app/data/database_helper.h"
 #include "app/export/export_images.h"
 #include "app/export/export_progress_dialog.h"
+#include "app/export/journal_document_exports.h"
 #include "app/export/outside_pictures_question.h"
 #include "app/main.h"
 #include "app/package/package_reader.h"
@@ -30,21 +31,6 @@ struct ReadPackage {
   std::string document;
   QStringList outside;
 };
-
-QString summaryMessage(const PackageSummary& summary) {
-  QString message = QStringLiteral("Exported to ") + summary.path;
-  if (summary.missing > 0) {
-    message += summary.missing == 1 ? QStringLiteral(" (1 image not found)")
-                                    : QStringLiteral(" (%1 images not found)").arg(summary.missing);
-  }
-  if (summary.leftOut > 0) {
-    message += summary.leftOut == 1
-                   ? QStringLiteral(" (1 picture from outside the media folder left out)")
-                   : QStringLiteral(" (%1 pictures from outside the media folder left out)")
-                         .arg(summary.leftOut);
-  }
-  return message;
-}
 
 }  // namespace
 
@@ -150,7 +136,8 @@ void JournalPackageExports::write(const QString& what, const QString& path,
     const Outcome<PackageSummary> outcome = outcomeOf(watcher->future());
     if (!outcome.ok() && *cancelled) return finish(QStringLiteral("Export cancelled."));
     if (!outcome.ok()) return finish(QStringLiteral("Export failed: ") + outcome.error);
-    finish(summaryMessage(*outcome.value));
+    finish(exporting::exportedMessage(outcome.value->path, outcome.value->missing,
+                                      outcome.value->leftOut));
   });
   watcher->setFuture(future);
 }
