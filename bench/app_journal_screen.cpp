@@ -16,6 +16,7 @@
 #include "app/screens/journal/journal_lists_pane.h"
 #include "core/content/document.h"
 #include "core/data/journal_store.h"
+#include "app/idle_game/game_session.h"
 #include "core/idle_game/game_state.h"
 
 #include <benchmark/benchmark.h>
@@ -162,7 +163,7 @@ void paintLists(JournalDetailScreen* screen) {
   screen->listsPane(JournalItemsModel::Section::Tasks)->view()->viewport()->grab();
 }
 
-JournalDetailScreen* openJournal(MyApp& app, IdleGameState& game) {
+JournalDetailScreen* openJournal(MyApp& app, GameSession& game) {
   auto* screen = new JournalDetailScreen(journal().id, QStringLiteral("Ten years of mornings"),
                                          QStringLiteral("daily, river, work"), &game);
   app.navigator()->push(screen);
@@ -185,7 +186,8 @@ void setLabel(benchmark::State& state) {
 
 void BM_OpenToListsPainted(benchmark::State& state) {
   journal();
-  IdleGameState game;
+  GameSession game;
+  game.adopt(std::make_unique<IdleGameState>());
   MyApp app(new QWidget());
   app.resize(1400, 900);
   app.show();
@@ -208,7 +210,8 @@ BENCHMARK(BM_OpenToListsPainted)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 void BM_ReloadAfterCheckingATask(benchmark::State& state) {
   journal();
-  IdleGameState game;
+  GameSession game;
+  game.adopt(std::make_unique<IdleGameState>());
   MyApp app(new QWidget());
   app.resize(1400, 900);
   app.show();
@@ -317,7 +320,8 @@ BENCHMARK(BM_Part_PreviewsKept)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 // included), before any of the journal has been read.
 void BM_Part_PageBuiltAndWindowPainted(benchmark::State& state) {
   journal();
-  IdleGameState game;
+  GameSession game;
+  game.adopt(std::make_unique<IdleGameState>());
   MyApp app(new QWidget());
   app.resize(1400, 900);
   app.show();
@@ -342,7 +346,8 @@ BENCHMARK(BM_Part_PageBuiltAndWindowPainted)
 
 void BM_Part_ListsReplacedAndPainted(benchmark::State& state) {
   journal();
-  IdleGameState game;
+  GameSession game;
+  game.adopt(std::make_unique<IdleGameState>());
   MyApp app(new QWidget());
   app.resize(1400, 900);
   app.show();
@@ -388,7 +393,8 @@ void BM_MemoryOpenAndClose(benchmark::State& state) {
   const int defaultLimit = QPixmapCache::cacheLimit();
   if (state.range(0) == 0) QPixmapCache::setCacheLimit(0);
   journal();
-  IdleGameState game;
+  GameSession game;
+  game.adopt(std::make_unique<IdleGameState>());
   {
     MyApp app(new QWidget());
     app.resize(1400, 900);

@@ -14,6 +14,7 @@
 #include "app/widgets/icons.h"
 #include "core/idle_game/game_state.h"
 #include "support/app_test_support.h"
+#include "support/hero.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,8 @@ TEST_F(FocusRingTest, RowsAndCardsShowTheSameRing) {
                           {"created_at", "2026-12-04T20:00:00.000"}});
     return journal;
   });
-  IdleGameState model;  // outlives the journal screen's panel
+  GameSession game;  // outlives the journal screen's panel
+  adoptNewHero(game);
   auto* home = new HomeScreen();
   MyApp app(home);
   app.resize(1280, 800);
@@ -187,7 +189,7 @@ TEST_F(FocusRingTest, RowsAndCardsShowTheSameRing) {
   QListView* journals = home->journalList();
   check(journals, journals->model()->index(0, 0), "journal card");
 
-  auto* screen = new JournalDetailScreen(id, QStringLiteral("Trip"), QStringLiteral("work"), &model);
+  auto* screen = new JournalDetailScreen(id, QStringLiteral("Trip"), QStringLiteral("work"), &game);
   app.navigator()->push(screen);
   ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
   JournalItemsView* items = screen->listsPane(JournalItemsModel::Section::Tasks)->view();

@@ -18,6 +18,7 @@
 #include "core/data/journal_store.h"
 #include "core/idle_game/game_state.h"
 #include "support/app_test_support.h"
+#include "support/hero.h"
 
 #include <gtest/gtest.h>
 
@@ -206,8 +207,9 @@ TEST_F(TreeWalkTest, JournalScreen) {
   app_ = std::make_unique<MyApp>(new QWidget());
   app_->resize(1280, 800);
   app_->show();
-  IdleGameState model;
-  auto* screen = new JournalDetailScreen(id, QStringLiteral("Trip"), QStringLiteral("work, home"), &model);
+  GameSession game;
+  adoptNewHero(game);
+  auto* screen = new JournalDetailScreen(id, QStringLiteral("Trip"), QStringLiteral("work, home"), &game);
   app_->navigator()->push(screen);
   ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
   QStringList names;

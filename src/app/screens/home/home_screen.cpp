@@ -4,6 +4,7 @@
 #include "app/data/backup_service.h"
 #include "app/data/database_helper.h"
 #include "app/export/journal_document_exports.h"
+#include "app/idle_game/game_session.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
 #include "app/screens/backups/backups_dialog.h"
@@ -27,7 +28,6 @@
 #include "app/widgets/tab_order.h"
 #include "core/diagnostics.h"
 #include "core/idle_game/game_state.h"
-#include "core/idle_game/save_format.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -61,19 +61,20 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
     _refreshData();
   });
   documentExports_ = new exporting::JournalDocumentExports(this);
-  _loadGameState();
+  game_ = new GameSession(this);
+  connect(game_, &GameSession::loaded, this, &HomeScreen::showGame);
+  connect(game_, &GameSession::loadFailed, this, &HomeScreen::showGameLoadError);
+  connect(game_, &GameSession::heroGoing, this, &HomeScreen::dropGamePanel);
+  game_->load();
   _refreshData();
   CalendarHookup::install(this);
 }
 
 HomeScreen::~HomeScreen() {
-  if (_gameState) {
-    _gameState->removeListener(saveListener_);
-    _saveGameState();  // queued on the store; not waited for here
-  }
-  // The panel and its scene hold references to the model: they go first.
-  delete gamePanel_;
-  gamePanel_ = nullptr;
+  // The panel and its scene hold references to the hero: they go first.
+  dropGamePanel();
+  // The session saves the last state as it goes.
+  delete game_;
 }
 
 void HomeScreen::showMessage(const QString& text) { MyApp::showMessage(this, text); }
@@ -85,12 +86,12 @@ void HomeScreen::showReadOnlyReason(const QString& reason) {
 
 void HomeScreen::_openJournal(const data::Record& journal) {
   // Journals open only once the one game model exists.
-  if (!_gameState) return;
+  if (!game_->hero()) return;
   MyApp* app = MyApp::of(this);
   if (!app) return;
   const qint64 id = recordId(journal);
   auto* page = new JournalDetailScreen(id, recordText(journal, "game_title"),
-                                       recordText(journal, "tags"), _gameState.get());
+                                       recordText(journal, "tags"), game_);
   whenDone(this, app->navigator()->push(page), [this, id](const Outcome<QVariant>&) {
     focusJournalId_ = id;
     _refreshData();
@@ -105,35 +106,23 @@ void HomeScreen::_exportJournalsByTagDialog() { exchange_->exportJournalsByTagDi
 
 void HomeScreen::_importJournalsDialog() { exchange_->importJournalsDialog(); }
 
-void HomeScreen::_loadGameState() {
-  whenDone(this, DatabaseHelper::instance().getIdleGameState(),
-           [this](const Outcome<std::optional<data::Record>>& outcome) {
-             if (!outcome.ok()) {
-               // No model for this run: the game area says why, the journal
-               // list and its actions work on.
-               logDiagnostic("Error loading game: ", outcome.error.toStdString());
-               showGameLoadError(outcome.error);
-               return;
-             }
-             const std::optional<data::Record>& row = *outcome.value;
-             std::unique_ptr<IdleGameState> model;
-             if (row && row->contains("game_state") && (*row)["game_state"].is_string()) {
-               // An unreadable save (too long, not JSON, not a game) silently
-               // starts a new game; the next save replaces it.
-               model = loadSavedGame((*row)["game_state"].get<std::string>());
-             }
-             if (!model) model = std::make_unique<IdleGameState>();
-             _gameState = std::move(model);
-             saveListener_ = _gameState->addListener([this] { _saveGameState(); });
-             _gameLoaded = true;
-             delete gameBusy_;
-             gameBusy_ = nullptr;
-             gamePanel_ = new IdleGameWidget(*_gameState, gameArea_->parentWidget());
-             gameArea_->addWidget(gamePanel_);
-             // The panel came last; Tab still reads the left column first.
-             orderTabStops({leftColumn_, rightArea_});
-             emit gameLoaded();
-           });
+IdleGameState* HomeScreen::gameState() const { return game_->hero(); }
+
+void HomeScreen::showGame() {
+  delete gameBusy_;
+  gameBusy_ = nullptr;
+  delete gameError_;
+  gameError_ = nullptr;
+  gamePanel_ = new IdleGameWidget(*game_->hero(), gameArea_->parentWidget());
+  gameArea_->addWidget(gamePanel_);
+  // The panel came last; Tab still reads the left column first.
+  orderTabStops({leftColumn_, rightArea_});
+  emit gameLoaded();
+}
+
+void HomeScreen::dropGamePanel() {
+  delete gamePanel_;
+  gamePanel_ = nullptr;
 }
 
 void HomeScreen::showGameLoadError(const QString& error) {
@@ -149,13 +138,6 @@ void HomeScreen::showGameLoadError(const QString& error) {
   gameError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   gameError_->setStyleSheet(QStringLiteral("color: #FFCDD2;"));
   gameArea_->addWidget(gameError_, 1);
-}
-
-void HomeScreen::_saveGameState() {
-  if (!_gameState) return;
-  data::Record record = data::Record::object();
-  record["game_state"] = _gameState->toJsonText();
-  DatabaseHelper::instance().saveIdleGameState(record);
 }
 
 QWidget* HomeScreen::buildLeftColumn() {
@@ -404,39 +386,19 @@ void HomeScreen::_showBackupsDialog() {
   dialog->openModal();
 }
 
-void HomeScreen::suspendGameSaves() {
-  // Saves already issued run before the restore; none may follow it.
-  if (_gameState) _gameState->removeListener(saveListener_);
-}
+void HomeScreen::suspendGameSaves() { game_->pauseSaves(); }
 
 void HomeScreen::reloadAfterRestore(bool restored) {
-  if (!_gameState) {
-    if (!restored) return;
-    // The game could not be read from the old file: it may be now.
-    if (!_gameLoaded && gameError_) {
-      delete gameError_;
-      gameError_ = nullptr;
-      gameBusy_ = new BusyIndicator(gameArea_->parentWidget());
-      gameArea_->addWidget(gameBusy_, 0, Qt::AlignCenter);
-      _loadGameState();
-    }
-    _refreshData();
-    return;
+  game_->restoreFinished(restored);
+  if (!restored) return;
+  // The restored hero is loading (the panel went with the old one); a game
+  // that could not be read from the old file may be readable now.
+  delete gameError_;
+  gameError_ = nullptr;
+  if (!gameBusy_) {
+    gameBusy_ = new BusyIndicator(gameArea_->parentWidget());
+    gameArea_->addWidget(gameBusy_, 0, Qt::AlignCenter);
   }
-  if (!restored) {
-    // The database is as it was: the game goes on saving from where it is.
-    saveListener_ = _gameState->addListener([this] { _saveGameState(); });
-    _saveGameState();
-    return;
-  }
-  // The restored game replaces the one shown: its panel goes first.
-  delete gamePanel_;
-  gamePanel_ = nullptr;
-  _gameState.reset();
-  _gameLoaded = false;
-  gameBusy_ = new BusyIndicator(gameArea_->parentWidget());
-  gameArea_->addWidget(gameBusy_, 0, Qt::AlignCenter);
-  _loadGameState();
   _refreshData();
 }
 

@@ -20,6 +20,7 @@ class QVBoxLayout;
 namespace tallowmere {
 
 class BusyIndicator;
+class GameSession;
 class IdleGameState;
 class IdleGameWidget;
 class JournalExchangeActions;
@@ -45,7 +46,8 @@ class APP_EXPORT HomeScreen : public QWidget {
   QListView* journalList() const;
   JournalListModel* journalModel() const { return model_; }
   // The one game model, once loaded or created; null before.
-  IdleGameState* gameState() const { return _gameState.get(); }
+  IdleGameState* gameState() const;
+  GameSession* gameSession() const { return game_; }
   IdleGameWidget* gamePanel() const { return gamePanel_; }
 
   void _refreshData();
@@ -61,8 +63,8 @@ class APP_EXPORT HomeScreen : public QWidget {
   void _exportSingleJournal(const data::Record& journal);
   void _exportJournalsByTagDialog();
   void _importJournalsDialog();
-  void _loadGameState();
-  void _saveGameState();
+  void showGame();
+  void dropGamePanel();
   void _showEditTagsDialog(const data::Record& journal);
   void _showBackupsDialog();
   // Restoring a backup: the game stops saving while the database is
@@ -89,9 +91,7 @@ class APP_EXPORT HomeScreen : public QWidget {
   void showGameLoadError(const QString& error);
 
   QFuture<data::JournalList> _journalsFuture;
-  std::unique_ptr<IdleGameState> _gameState;
-  bool _gameLoaded = false;
-  ListenerToken saveListener_ = 0;
+  GameSession* game_;
   IdleGameWidget* gamePanel_ = nullptr;
   BusyIndicator* gameBusy_ = nullptr;
   QLabel* gameError_ = nullptr;

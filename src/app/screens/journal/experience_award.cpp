@@ -2,11 +2,11 @@
 
 #include "app/async.h"
 #include "app/data/database_helper.h"
+#include "app/idle_game/game_session.h"
 #include "app/main.h"
 #include "app/screens/record_values.h"
 #include "core/data/journal_store.h"
 #include "core/diagnostics.h"
-#include "core/idle_game/game_state.h"
 
 namespace tallowmere {
 
@@ -24,12 +24,12 @@ bool addProfileXp(data::Database& db, qint64 amount) {
 
 }  // namespace
 
-void awardExperience(QObject* context, qint64 amount, std::function<IdleGameState*()> model,
+void awardExperience(QObject* context, qint64 amount, QPointer<GameSession> session,
                      QPointer<QWidget> messagesTo) {
   auto written = DatabaseHelper::instance().run(
       [amount](data::Database& db) { return addProfileXp(db, amount); });
   whenDone(context, written,
-           [amount, model = std::move(model), messagesTo](const Outcome<bool>& outcome) {
+           [amount, session, messagesTo](const Outcome<bool>& outcome) {
              if (!outcome.ok()) {
                logDiagnostic("Error saving experience: ", outcome.error.toStdString());
                if (messagesTo) {
@@ -39,7 +39,7 @@ void awardExperience(QObject* context, qint64 amount, std::function<IdleGameStat
                return;
              }
              // Without a profile row the game still gets its experience.
-             if (IdleGameState* target = model()) target->addXp(amount);
+             if (session) session->award(amount);
            });
 }
 

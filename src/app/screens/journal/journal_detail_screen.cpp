@@ -2,6 +2,7 @@
 
 #include "app/async.h"
 #include "app/data/database_helper.h"
+#include "app/idle_game/game_session.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/main.h"
 #include "app/screens/editor/entry_editor_screen.h"
@@ -43,21 +44,24 @@ std::optional<QString> optionalText(const std::optional<data::Record>& record, c
 }  // namespace
 
 JournalDetailScreen::JournalDetailScreen(qint64 journalId, const QString& journalTitle,
-                                         const QString& journalTags, IdleGameState* gameState,
+                                         const QString& journalTags, GameSession* game,
                                          QWidget* parent)
     : QWidget(parent),
       journalId_(journalId),
       journalTitle_(journalTitle),
       journalTags_(journalTags),
-      gameState_(gameState),
+      givenSession_(game),
+      session_(game),
       contents_(std::make_shared<JournalContents>()) {
   setObjectName(QStringLiteral("journalDetailScreen"));
-  if (!gameState_) ownGameState_ = std::make_unique<IdleGameState>();
-  _gameState = gameState_ ? gameState_ : ownGameState_.get();
+  if (!session_) {
+    session_ = new GameSession(this);
+    session_->adopt(std::make_unique<IdleGameState>());
+  }
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  gamePanel_ = new IdleGameWidget(*_gameState, this);
+  gamePanel_ = new IdleGameWidget(*session_->hero(), this);
   gamePanel_->setObjectName(QStringLiteral("journalGamePanel"));
   layout_ = new JournalDetailLayout(journalTitle_, journalTags_, gamePanel_, this);
   connect(layout_, &JournalDetailLayout::backRequested, this, [this] { leave(); });
@@ -326,7 +330,7 @@ void JournalDetailScreen::_openEntryEditor(const std::optional<data::Record>& en
   if (!app) return;
   // The editor gets the model this screen was given, never one of its own.
   auto* page = new EntryEditorScreen(optionalText(entry, "content"), optionalText(entry, "title"),
-                                     gameState_);
+                                     givenSession_ ? givenSession_->hero() : nullptr);
   page->setDraftKey(draftKeyFor(entry));
   QPointer<JournalDetailScreen> screen(this);
   page->setSaveHandler([screen, entry](const QString& title, const QString& content) {
@@ -550,15 +554,6 @@ void JournalDetailScreen::_onTaskChecked(const data::Record& task, bool notedCom
 
 void JournalDetailScreen::_addXp(qint64 amount) {
   awardExperience(writeContext(), amount, experienceTarget(), this);
-}
-
-std::function<IdleGameState*()> JournalDetailScreen::experienceTarget() {
-  // The shared model outlives the screen; a model of the screen's own does
-  // not, and an award that lands after the screen closed goes nowhere then.
-  return [shared = gameState_, screen = QPointer<JournalDetailScreen>(this)]() -> IdleGameState* {
-    if (shared) return shared;
-    return screen ? screen->_gameState : nullptr;
-  };
 }
 
 }  // namespace tallowmere

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_export.h"
+#include "app/idle_game/game_session.h"
 #include "app/screens/journal/journal_contents.h"
 #include "app/screens/journal/journal_items_model.h"
 
@@ -38,17 +39,17 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   // Windows at least this wide get the two-panel layout, narrower ones tabs.
   static constexpr int kDesktopMinWidth = 600;
 
-  // gameState: the shared game model (never freed here). Without one the
+  // game: the run's game session (never freed here). Without one the
   // screen plays a new game of its own.
   JournalDetailScreen(qint64 journalId, const QString& journalTitle, const QString& journalTags,
-                      IdleGameState* gameState, QWidget* parent = nullptr);
+                      GameSession* game, QWidget* parent = nullptr);
   ~JournalDetailScreen() override;
 
   qint64 journalId() const { return journalId_; }
   const QString& journalTitle() const { return journalTitle_; }
   const QString& journalTags() const { return journalTags_; }
   // The model the panel shows and that receives experience.
-  IdleGameState& activeGameState() const { return *_gameState; }
+  IdleGameState& activeGameState() const { return *session_->hero(); }
 
   bool isLoading() const { return _isLoading; }
   const DisplayableEntries& entries() const { return contents_->entries; }
@@ -114,15 +115,16 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   void showMessage(const QString& text);
   void leave();
 
-  // The model that experience goes to, asked when the award lands.
-  std::function<IdleGameState*()> experienceTarget();
+  // The session that experience goes to when the award lands.
+  QPointer<GameSession> experienceTarget() const { return session_; }
 
   const qint64 journalId_;
   const QString journalTitle_;
   const QString journalTags_;
-  IdleGameState* const gameState_;
-  std::unique_ptr<IdleGameState> ownGameState_;
-  IdleGameState* _gameState;
+  // The run's session, or one of this screen's own (a child: awards that
+  // land after the screen closed go nowhere then).
+  GameSession* const givenSession_;
+  GameSession* session_;
 
   std::shared_ptr<const JournalContents> contents_;
   QSet<qint64> _completedTaskIds;

@@ -1,5 +1,8 @@
 #include "app/screens/home/home_screen.h"
+#include "app/data/database_helper.h"
+#include "app/idle_game/game_session.h"
 #include "app/idle_game/idle_game_widget.h"
+#include "app/screens/journal/journal_detail_screen.h"
 #include "app/main.h"
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/view_controller.h"
@@ -11,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QTest>
+
+#include <future>
 #include <QVBoxLayout>
 
 using namespace tallowmere;
@@ -132,3 +138,36 @@ TEST(HomeGameTest, ClosingTheWindowWithTheTalentDialogOpenKeepsThePendingTalent)
 }
 
 }  // namespace
+
+// Experience earned on a journal lands after a restore replaced the hero
+// (the store was busy meanwhile, as when another program holds the file):
+// it goes to the restored hero once loaded, never to the one that went.
+TEST(HomeGameTest, AnAwardLandingAfterARestoreGoesToTheRestoredHero) {
+  ScratchDatabase db;
+  const qint64 journal = db.sync([](data::Database& d) {
+    return data::insertJournal(d, {{"game_title", "Trip"}, {"created_at", "2024-01-01T10:00:00.000"}});
+  });
+  std::unique_ptr<MyApp> app;
+  HomeScreen* home = startHome(app);
+  ASSERT_TRUE(waitUntil([&] { return home->gamePanel() != nullptr; }));
+  const qint64 xpBefore = home->gameState()->player().xp;
+  auto* screen = new JournalDetailScreen(journal, QStringLiteral("Trip"), {}, home->gameSession());
+  app->navigator()->push(screen);
+  ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+
+  // The store is held up; the award's write waits behind it.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  DatabaseHelper::instance().run([released](data::Database&) { released.wait(); });
+  screen->_addXp(10);
+  app->navigator()->pop();
+  QTest::qWait(50);  // the page is gone
+  home->suspendGameSaves();
+  home->reloadAfterRestore(true);
+  EXPECT_EQ(home->gamePanel(), nullptr);
+  EXPECT_EQ(home->gameState(), nullptr);
+  release.set_value();
+  ASSERT_TRUE(waitUntil([&] { return home->gamePanel() != nullptr && home->gameState(); }));
+  EXPECT_TRUE(waitUntil([&] { return home->gameState()->player().xp == xpBefore + 10; }))
+      << home->gameState()->player().xp;
+}

@@ -167,11 +167,12 @@ TEST(SaveCrashChild, SaveAndWaitToBeKilled) {
   const qint64 j = db.sync([](data::Database& d) {
     return data::insertJournal(d, {{"game_title", "Trip"}, {"created_at", "2024-01-01T10:00:00.000"}});
   });
-  IdleGameState model;
+  GameSession game;
+  adoptNewHero(game);
   MyApp app(new QWidget());
   app.resize(1280, 800);
   app.show();
-  auto* screen = new JournalDetailScreen(j, QStringLiteral("Trip"), {}, &model);
+  auto* screen = new JournalDetailScreen(j, QStringLiteral("Trip"), {}, &game);
   app.navigator()->push(screen);
   ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
   screen->_openEntryEditor();

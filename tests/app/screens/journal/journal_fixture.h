@@ -12,6 +12,7 @@
 #include "core/data/journal_store.h"
 #include "core/idle_game/game_state.h"
 #include "support/app_test_support.h"
+#include "support/hero.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ class JournalFixture : public ::testing::Test {
       app_->resize(width, 800);
       app_->show();
     }
-    auto* screen = new JournalDetailScreen(journal, title, tags, &model_);
+    auto* screen = new JournalDetailScreen(journal, title, tags, &game_);
     app_->navigator()->push(screen);
     if (wait) {
       EXPECT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
@@ -161,7 +162,8 @@ class JournalFixture : public ::testing::Test {
   }
 
   ScratchDatabase db_;
-  IdleGameState model_;  // outlives the shell
+  GameSession game_;  // outlives the shell
+  IdleGameState& model_ = adoptNewHero(game_);
   std::unique_ptr<MyApp> app_;
 };
 
