@@ -196,7 +196,7 @@ MyApp* MyApp::of(const QWidget* widget) {
 }
 
 void MyApp::showMessage(const QWidget* from, const QString& text) {
-  if (MyApp* app = of(from)) app->messageBar()->showMessage(text);
+  MessageBar::showFrom(from, text);
 }
 
 }  // namespace tallowmere

@@ -10,9 +10,9 @@
 #include "app/editor/html_bounds.h"
 #include "app/editor/html_import.h"
 #include "app/editor/inline_video.h"
-#include "app/main.h"
 #include "app/platform/link_check.h"
 #include "app/platform/platform_services.h"
+#include "app/widgets/message_bar.h"
 #include "app/widgets/plain_tool_tip.h"
 #include "core/content/json_reader.h"
 
@@ -165,14 +165,14 @@ QRectF EditorView::handleRect() const {
 void EditorView::openLink(const QString& href) {
   const CheckedLink link = checkLink(href);
   if (!link.allowed()) {
-    MyApp::showMessage(this, link.refusal);
+    MessageBar::showFrom(this, link.refusal);
     return;
   }
   // Without a program for the link the desktop says nothing; this view does.
   whenDone(this, PlatformServices::instance().linkOpener().launch(link.url),
            [this, href](const Outcome<bool>& opened) {
              if (!opened.ok() || !*opened.value) {
-               MyApp::showMessage(this, QStringLiteral("No program could open this link: ") + href);
+               MessageBar::showFrom(this, QStringLiteral("No program could open this link: ") + href);
              }
            });
 }
@@ -410,7 +410,7 @@ void EditorView::insertFromMimeData(const QMimeData* source) {
     const QString html = source->html();
     if (!isBoundedHtml(html)) {
       pastePlainText(source->hasText() ? source->text() : htmlBareText(html));
-      MyApp::showMessage(this, QStringLiteral("Pasted as plain text: the copied formatting is too "
+      MessageBar::showFrom(this, QStringLiteral("Pasted as plain text: the copied formatting is too "
                                               "large or too deeply nested"));
       return;
     }

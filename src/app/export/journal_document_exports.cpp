@@ -7,10 +7,10 @@
 #include "app/export/outside_pictures_question.h"
 #include "app/export/pdf_export.h"
 #include "app/export/unfinished_exports.h"
-#include "app/main.h"
 #include "app/platform/media_folder.h"
 #include "app/platform/platform_services.h"
-#include "app/screens/record_values.h"
+#include "app/data/record_values.h"
+#include "app/widgets/message_bar.h"
 #include "core/data/journal_store.h"
 #include "core/export/markdown_folder.h"
 
@@ -77,7 +77,7 @@ JournalDocumentExports::~JournalDocumentExports() {
 }
 
 void JournalDocumentExports::finish(const QString& message) {
-  MyApp::showMessage(screen_, message);
+  MessageBar::showFrom(screen_, message);
   emit finished(message);
 }
 

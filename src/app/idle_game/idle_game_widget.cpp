@@ -7,12 +7,12 @@
 #include "app/idle_game/idle_game.h"
 #include "app/idle_game/save_problem_line.h"
 #include "app/idle_game/talent_selection_dialog.h"
-#include "app/main.h"
 #include "app/platform/platform_services.h"
 #include "app/widgets/accessible_events.h"
 #include "app/widgets/decorative.h"
 #include "app/widgets/enter_presses.h"
 #include "app/widgets/icons.h"
+#include "app/widgets/message_bar.h"
 #include "app/widgets/modal_dialog.h"
 #include "app/widgets/outlined_text.h"
 #include "app/widgets/scroll_to_focus.h"
@@ -416,7 +416,7 @@ void IdleGameWidget::openFeedback() {
       opener.launch(url);
       return;
     }
-    if (panel) MyApp::showMessage(this, QStringLiteral("Could not open feedback page"));
+    if (panel) MessageBar::showFrom(this, QStringLiteral("Could not open feedback page"));
   });
 }
 

@@ -6,12 +6,12 @@
 #include "app/export/export_progress_dialog.h"
 #include "app/export/journal_document_exports.h"
 #include "app/export/outside_pictures_question.h"
-#include "app/main.h"
 #include "app/package/package_reader.h"
 #include "app/package/package_writer.h"
 #include "app/platform/media_folder.h"
 #include "app/platform/platform_services.h"
-#include "app/screens/record_values.h"
+#include "app/data/record_values.h"
+#include "app/widgets/message_bar.h"
 #include "core/data/exchange.h"
 #include "core/data/package_media.h"
 #include "core/export/markdown_folder.h"
@@ -41,7 +41,7 @@ JournalPackageExports::~JournalPackageExports() {
 }
 
 void JournalPackageExports::finish(const QString& message) {
-  MyApp::showMessage(screen_, message);
+  MessageBar::showFrom(screen_, message);
   emit finished(message);
 }
 

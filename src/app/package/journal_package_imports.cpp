@@ -3,9 +3,9 @@
 #include "app/async.h"
 #include "app/data/database_helper.h"
 #include "app/export/export_progress_dialog.h"
-#include "app/main.h"
 #include "app/package/package_import.h"
 #include "app/platform/media_folder.h"
+#include "app/widgets/message_bar.h"
 #include "core/diagnostics.h"
 
 #include <QFileInfo>
@@ -36,7 +36,7 @@ bool JournalPackageImports::isPackage(const QString& path) {
 }
 
 void JournalPackageImports::finish(const QString& message) {
-  MyApp::showMessage(screen_, message);
+  MessageBar::showFrom(screen_, message);
   emit finished(message);
 }
 

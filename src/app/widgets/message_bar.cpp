@@ -44,6 +44,15 @@ bool MessageBar::isHeld() const {
   return underMouse() || (focus && (focus == this || isAncestorOf(focus)));
 }
 
+void MessageBar::showFrom(const QWidget* from, const QString& text) {
+  for (const QWidget* widget = from; widget; widget = widget->parentWidget()) {
+    if (auto* bar = widget->findChild<MessageBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+      bar->showMessage(text);
+      return;
+    }
+  }
+}
+
 void MessageBar::showMessage(const QString& text) {
   const bool shownAlready = isVisible();
   label_->setText(text);

@@ -21,6 +21,10 @@ class APP_EXPORT MessageBar : public QFrame {
 
   explicit MessageBar(QWidget* parent);
   void showMessage(const QString& text);
+  // Shows text in the message bar of the window `from` is in (the bar of
+  // the nearest ancestor that has one); nothing when there is none. Screens,
+  // dialogs and widgets report through this, not through the shell.
+  static void showFrom(const QWidget* from, const QString& text);
   QString text() const;
   // Under the pointer or holding the focus: it stays.
   bool isHeld() const;

@@ -1,8 +1,8 @@
 #include "app/screens/backups/backups_dialog.h"
 
 #include "app/async.h"
-#include "app/main.h"
 #include "app/platform/platform_services.h"
+#include "app/widgets/message_bar.h"
 #include "app/widgets/plain_tool_tip.h"
 #include "core/diagnostics.h"
 
@@ -214,13 +214,13 @@ void BackupsDialog::restore(const BackupRecord& record) {
              restoring_ = false;
              emit restoreFinished(outcome.ok());
              if (outcome.ok()) {
-               MyApp::showMessage(parent, QStringLiteral("Restored the backup of ") +
+               MessageBar::showFrom(parent, QStringLiteral("Restored the backup of ") +
                                               backupDateText(record.time) + QStringLiteral("."));
                closeDialog(this);
                return;
              }
              logDiagnostic("Error restoring backup: ", outcome.error.toStdString());
-             MyApp::showMessage(parent, QStringLiteral("Restore failed: ") + outcome.error);
+             MessageBar::showFrom(parent, QStringLiteral("Restore failed: ") + outcome.error);
              reload();
            });
 }

@@ -18,7 +18,7 @@
 #include "app/screens/home/journal_list_model.h"
 #include "app/screens/home/journal_list_view.h"
 #include "app/screens/journal/journal_detail_screen.h"
-#include "app/screens/record_values.h"
+#include "app/data/record_values.h"
 #include "app/screens/search/search_box.h"
 #include "app/screens/search/search_result_opener.h"
 #include "app/widgets/busy_indicator.h"

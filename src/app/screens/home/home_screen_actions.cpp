@@ -11,7 +11,7 @@
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/rename_journal_dialog.h"
 #include "app/screens/home/tag_names.h"
-#include "app/screens/record_values.h"
+#include "app/data/record_values.h"
 #include "app/utf8_text.h"
 #include "app/widgets/confirm_delete_dialog.h"
 #include "app/widgets/options_menu.h"

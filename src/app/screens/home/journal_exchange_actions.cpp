@@ -3,13 +3,13 @@
 #include "app/async.h"
 #include "app/data/database_helper.h"
 #include "app/exchange_files.h"
-#include "app/main.h"
 #include "app/package/journal_package_exports.h"
 #include "app/package/journal_package_imports.h"
 #include "app/platform/platform_services.h"
 #include "app/screens/home/export_by_tag_dialog.h"
 #include "app/screens/home/tag_names.h"
 #include "app/utf8_text.h"
+#include "app/widgets/message_bar.h"
 #include "core/data/exchange.h"
 #include "core/diagnostics.h"
 
@@ -33,7 +33,7 @@ void JournalExchangeActions::exportWithPictures(const data::Record& journal) {
   packageExports_->exportJournal(journal);
 }
 
-void JournalExchangeActions::showMessage(const QString& text) { MyApp::showMessage(screen_, text); }
+void JournalExchangeActions::showMessage(const QString& text) { MessageBar::showFrom(screen_, text); }
 
 QString JournalExchangeActions::failure(const char* prefix, const QString& error) {
   logDiagnostic(prefix, error.toStdString());

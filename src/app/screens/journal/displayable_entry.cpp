@@ -1,7 +1,7 @@
 #include "app/screens/journal/displayable_entry.h"
 
 #include "app/async.h"
-#include "app/screens/record_values.h"
+#include "app/data/record_values.h"
 #include "app/utf8_text.h"
 #include "core/content/stored_content.h"
 

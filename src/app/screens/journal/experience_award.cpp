@@ -3,8 +3,8 @@
 #include "app/async.h"
 #include "app/data/database_helper.h"
 #include "app/idle_game/game_session.h"
-#include "app/main.h"
-#include "app/screens/record_values.h"
+#include "app/data/record_values.h"
+#include "app/widgets/message_bar.h"
 #include "core/data/journal_store.h"
 #include "core/diagnostics.h"
 
@@ -33,7 +33,7 @@ void awardExperience(QObject* context, qint64 amount, QPointer<GameSession> sess
              if (!outcome.ok()) {
                logDiagnostic("Error saving experience: ", outcome.error.toStdString());
                if (messagesTo) {
-                 MyApp::showMessage(
+                 MessageBar::showFrom(
                      messagesTo, QStringLiteral("Could not save the experience: ") + outcome.error);
                }
                return;

@@ -11,7 +11,7 @@
 #include "app/screens/journal/journal_items_view.h"
 #include "app/screens/journal/journal_lists_pane.h"
 #include "app/screens/journal/task_dialog.h"
-#include "app/screens/record_values.h"
+#include "app/data/record_values.h"
 #include "app/utf8_text.h"
 #include "app/widgets/confirm_delete_dialog.h"
 #include "app/widgets/keep_focus.h"

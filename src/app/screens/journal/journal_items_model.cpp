@@ -1,6 +1,6 @@
 #include "app/screens/journal/journal_items_model.h"
 
-#include "app/screens/record_values.h"
+#include "app/data/record_values.h"
 #include "app/screens/spoken_text.h"
 
 namespace tallowmere {

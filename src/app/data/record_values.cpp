@@ -1,4 +1,4 @@
-#include "app/screens/record_values.h"
+#include "app/data/record_values.h"
 
 #include "app/utf8_text.h"
 
