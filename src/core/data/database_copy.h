@@ -47,6 +47,10 @@ DatabaseCounts copyDatabase(sqlite3* source, const std::string& target,
 // or the tables are missing, StoreError when it cannot be read at all.
 DatabaseCounts checkDatabaseFile(const std::string& path);
 
+// A backup may be plain or compressed (zstd): a compressed one is first
+// decompressed into a temporary file beside the database, which is checked
+// and read from there, and removed afterwards.
+//
 // Checks the backup, then replaces the whole contents of the open database
 // with it in one write transaction: if any step fails, the database is
 // exactly as it was.

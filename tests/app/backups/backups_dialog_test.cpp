@@ -122,14 +122,14 @@ TEST_F(BackupsDialogTest, RestoreRoundTripBringsBackTheJournalsAndTheGame) {
   // The database as it was before the restore was backed up first.
   auto files = data::BackupFolder(BackupService::folderFor(db_.path()).toStdString()).list();
   ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(data::checkDatabaseFile(files[0].path).journals, 0);
+  EXPECT_EQ(data::BackupFolder(BackupService::folderFor(db_.path()).toStdString()).check(files[0]).journals, 0);
 }
 
 TEST_F(BackupsDialogTest, DamagedBackupsAreNeverOfferedAndAFailedRestoreChangesNothing) {
   const QString good = backupNow();
   ASSERT_FALSE(good.isEmpty());
   // A newer backup that is damaged.
-  const QString damaged = BackupService::folderFor(db_.path()) + QStringLiteral("/Tallowmere_2999-01-01_00-00-00.db");
+  const QString damaged = BackupService::folderFor(db_.path()) + QStringLiteral("/Tallowmere_2999-01-01_00-00-00.db.zst");
   ASSERT_TRUE(QFile::copy(good, damaged));
   {
     std::fstream f(damaged.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
