@@ -2,12 +2,15 @@
 #include "app/data/backup_service.h"
 #include "core/data/backup_folder.h"
 #include "core/data/journal_store.h"
+#include "core/data/zstd_file.h"
+#include "app/platform/app_folders.h"
 #include "support/app_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -137,7 +140,9 @@ TEST_F(BackupServiceTest, ABackupWhileTheBattleSavesLosesNoSave) {
   // The copy holds one whole save, the newest when the copy was taken: a
   // save waiting then is written first (only the newest of them matters), so
   // none issued before the backup is missing from it.
-  data::Database copy = data::Database::open(outcome.value->toStdString());
+  const std::string plain = (db_.folder() + QStringLiteral("/copy.db")).toStdString();
+  data::decompressFile(outcome.value->toStdString(), plain);
+  data::Database copy = data::Database::open(plain);
   const int saved = std::stoi(data::getIdleGameState(copy).value()["game_state"].get<std::string>());
   EXPECT_GE(saved, before);
   EXPECT_LE(saved, issued);
@@ -192,6 +197,39 @@ TEST_F(BackupServiceTest, AKilledBackupIsClearedAndAnOwedOneIsTakenAtTheNextStar
   EXPECT_FALSE(owed.value->isEmpty());
   EXPECT_FALSE(data::BackupFolder(backupsFolder().toStdString()).backupOwed());
   EXPECT_TRUE(await(service().backupIfDue()).value->isEmpty());
+}
+
+
+TEST_F(BackupServiceTest, TheFolderStaysWithinItsLimitAndSaysSoOnce) {
+  const sys_days first = sys_days{2024y / March / 4};
+  system_clock::time_point now = first + hours(9);
+  service().setClockForTesting([&now] { return now; });
+  ASSERT_TRUE(await(service().backupIfDue()).ok());
+  const qint64 one = qint64(backups().at(0).bytes);
+  // Room for two and a half backups of this size.
+  const qint64 limit = one * 5 / 2;
+  AppFolders::settings()->setValue(QString::fromLatin1(BackupService::kMaxFolderBytesKey), limit);
+  QSignalSpy deleted(&service(), &BackupService::backupsDeleted);
+  for (int day = 1; day <= 4; ++day) {
+    now = first + days(day) + hours(9);
+    const Outcome<QString> made = await(service().backupIfDue());
+    ASSERT_TRUE(made.ok()) << made.error.toStdString();
+    ASSERT_FALSE(made.value->isEmpty());
+    // The newest two stay; the keep rule alone would have kept them all.
+    qint64 total = 0;
+    for (const data::BackupFile& file : backups()) total += qint64(file.bytes);
+    EXPECT_LE(total, limit) << day;
+    EXPECT_EQ(backups().size(), std::min<std::size_t>(day + 1, 2)) << day;
+    EXPECT_EQ(backups().front().path, made.value->toStdString());
+  }
+  QTest::qWait(50);
+  // Said once, though backups went three times.
+  ASSERT_EQ(deleted.size(), 1);
+  EXPECT_EQ(deleted[0][0].toString(),
+            QStringLiteral("Deleted the oldest backup to keep the backups folder within %1.")
+                .arg(QLocale(QLocale::English).formattedDataSize(limit, 1, QLocale::DataSizeSIFormat)));
+  AppFolders::settings()->remove(QString::fromLatin1(BackupService::kMaxFolderBytesKey));
+  EXPECT_EQ(BackupService::maxFolderBytes(), BackupService::kDefaultMaxFolderBytes);
 }
 
 }  // namespace

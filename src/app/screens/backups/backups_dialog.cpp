@@ -136,10 +136,11 @@ void BackupsDialog::reload() {
     qint64 bytes = 0;
     for (const BackupRecord& r : records_) bytes += r.bytes;
     if (!records_.isEmpty()) {
-      total_->setText((records_.size() == 1 ? QStringLiteral("1 backup, %2 in all")
-                                            : QStringLiteral("%1 backups, %2 in all"))
-                          .arg(records_.size())
-                          .arg(backupSizeText(bytes)));
+      total_->setText(records_.size() == 1
+                          ? QStringLiteral("1 backup, %1 in all").arg(backupSizeText(bytes))
+                          : QStringLiteral("%1 backups, %2 in all")
+                                .arg(records_.size())
+                                .arg(backupSizeText(bytes)));
     }
     const qsizetype damaged =
         std::count_if(records_.begin(), records_.end(), [](const BackupRecord& r) { return r.damaged; });
