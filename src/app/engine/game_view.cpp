@@ -60,6 +60,7 @@ void GameView::_setExposed(bool exposed) {
   _exposed = exposed;
   // What changed meanwhile was not drawn.
   if (_exposed) update();
+  emit paintingChanged(_exposed);
 }
 
 void GameView::resizeEvent(QResizeEvent* event) {

@@ -40,6 +40,10 @@ class APP_EXPORT GameView : public QWidget {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override { return width * 9 / 16; }
 
+ signals:
+  // The window became seen (true) or unseen (false).
+  void paintingChanged(bool painting);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
