@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QFutureWatcher>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -57,16 +58,20 @@ BackupsDialog::BackupsDialog(QWidget* parent)
   list_->setAccessibleName(QStringLiteral("Backups"));
   content()->addWidget(list_, 1);
 
-  total_ = new QLabel(this);
-  total_->setObjectName(QStringLiteral("backupTotal"));
-  total_->setTextFormat(Qt::PlainText);
-  content()->addWidget(total_);
-
+  // Below the list, one line: what the check found, and the backups' total
+  // size at the right.
+  auto* below = new QHBoxLayout();
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("backupStatus"));
   status_->setTextFormat(Qt::PlainText);
   status_->setWordWrap(true);
-  content()->addWidget(status_);
+  below->addWidget(status_, 1);
+  total_ = new QLabel(this);
+  total_->setObjectName(QStringLiteral("backupTotal"));
+  total_->setTextFormat(Qt::PlainText);
+  total_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  below->addWidget(total_, 0, Qt::AlignTop);
+  content()->addLayout(below);
 
   // No default button: Enter on a row asks to restore it, nothing else.
   restore_ = addButton(QStringLiteral("Restore"));
