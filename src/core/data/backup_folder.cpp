@@ -71,7 +71,7 @@ BackupFile BackupFolder::write(sqlite3* source, const LocalTime& now, const Copy
         pages = total;
         return !progress || progress(copied, total);
       },
-      pagesPerStep);
+      pagesPerStep, false);  // only read once, to compress it
   try {
     compressFile(plain, part, [&] { return !progress || progress(pages, pages); });
   } catch (...) {

@@ -94,7 +94,7 @@ DatabaseCounts checkDatabaseFile(const std::string& path) {
 }
 
 DatabaseCounts copyDatabase(sqlite3* source, const std::string& target,
-                            const CopyProgress& progress, int pagesPerStep) {
+                            const CopyProgress& progress, int pagesPerStep, bool sync) {
   removeQuietly(target);
   DatabaseCounts counts;
   try {
@@ -157,7 +157,7 @@ DatabaseCounts copyDatabase(sqlite3* source, const std::string& target,
       }
       throw DamagedDatabase("the database is damaged: " + why, e.code());
     }
-    syncToDisk(target);
+    if (sync) syncToDisk(target);
   } catch (...) {
     removeQuietly(target);
     throw;

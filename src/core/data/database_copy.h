@@ -36,11 +36,13 @@ using CopyProgress = std::function<bool(int copied, int total)>;
 
 // Copies the database of `source` (its "main" database) into a new file at
 // `target`, `pagesPerStep` pages per step, checks the copy with
-// checkDatabaseFile and syncs it to the disk. The copy uses a rollback
+// checkDatabaseFile and syncs it to the disk (unless `sync` is false: a
+// temporary copy that goes once it has been read). The copy uses a rollback
 // journal, so it reads without side files. Throws StoreError, CopyCancelled
 // or DamagedDatabase; a copy that fails leaves nothing at target.
 DatabaseCounts copyDatabase(sqlite3* source, const std::string& target,
-                            const CopyProgress& progress = {}, int pagesPerStep = 256);
+                            const CopyProgress& progress = {}, int pagesPerStep = 256,
+                            bool sync = true);
 
 // PRAGMA integrity_check on the file (opened read-only), then its journal and
 // entry counts. Throws DamagedDatabase when SQLite reports anything but "ok"

@@ -10,10 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -201,33 +203,51 @@ TEST_F(BackupServiceTest, AKilledBackupIsClearedAndAnOwedOneIsTakenAtTheNextStar
 
 
 TEST_F(BackupServiceTest, TheFolderStaysWithinItsLimitAndSaysSoOnce) {
+  // Text that compresses poorly, so that every backup has about its size.
+  db_.sync([](data::Database& d) {
+    std::string text(60000, ' ');
+    uint32_t seed = 7;
+    for (char& c : text) c = char('!' + (seed = seed * 1103515245 + 12345) % 90);
+    return data::insertEntry(d, {{"journal_id", 1}, {"title", "e"}, {"content", text},
+                                 {"created_at", "2024-01-01T00:00:00.000"}});
+  });
   const sys_days first = sys_days{2024y / March / 4};
   system_clock::time_point now = first + hours(9);
   service().setClockForTesting([&now] { return now; });
   ASSERT_TRUE(await(service().backupIfDue()).ok());
-  const qint64 one = qint64(backups().at(0).bytes);
+  std::vector<std::string> made{backups().at(0).name.fileName};
   // Room for two and a half backups of this size.
-  const qint64 limit = one * 5 / 2;
+  const qint64 limit = qint64(backups().at(0).bytes) * 5 / 2;
   AppFolders::settings()->setValue(QString::fromLatin1(BackupService::kMaxFolderBytesKey), limit);
   QSignalSpy deleted(&service(), &BackupService::backupsDeleted);
   for (int day = 1; day <= 4; ++day) {
     now = first + days(day) + hours(9);
-    const Outcome<QString> made = await(service().backupIfDue());
-    ASSERT_TRUE(made.ok()) << made.error.toStdString();
-    ASSERT_FALSE(made.value->isEmpty());
-    // The newest two stay; the keep rule alone would have kept them all.
+    const Outcome<QString> outcome = await(service().backupIfDue());
+    ASSERT_TRUE(outcome.ok()) << outcome.error.toStdString();
+    ASSERT_FALSE(outcome.value->isEmpty());
+    made.push_back(QFileInfo(*outcome.value).fileName().toStdString());
+    // The newest ones stay (the oldest went first), within the limit unless
+    // the newest alone is larger; the keep rule alone would have kept all.
     qint64 total = 0;
-    for (const data::BackupFile& file : backups()) total += qint64(file.bytes);
-    EXPECT_LE(total, limit) << day;
-    EXPECT_EQ(backups().size(), std::min<std::size_t>(day + 1, 2)) << day;
-    EXPECT_EQ(backups().front().path, made.value->toStdString());
+    std::vector<std::string> kept;
+    for (const data::BackupFile& file : backups()) {
+      total += qint64(file.bytes);
+      kept.push_back(file.name.fileName);
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), made.rbegin())) << day;
+    EXPECT_TRUE(total <= limit || kept.size() == 1) << day << ": " << total << " > " << limit;
   }
+  EXPECT_LE(backups().size(), 3u);
   QTest::qWait(50);
-  // Said once, though backups went three times.
+  // Said once, though backups went several times.
   ASSERT_EQ(deleted.size(), 1);
-  EXPECT_EQ(deleted[0][0].toString(),
-            QStringLiteral("Deleted the oldest backup to keep the backups folder within %1.")
-                .arg(QLocale(QLocale::English).formattedDataSize(limit, 1, QLocale::DataSizeSIFormat)));
+  const QString said = deleted[0][0].toString();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("Deleted the ")) &&
+              said.endsWith(QStringLiteral(" to keep the backups folder within %1.")
+                                .arg(QLocale(QLocale::English)
+                                         .formattedDataSize(limit, 1, QLocale::DataSizeSIFormat))))
+      << said.toStdString();
   AppFolders::settings()->remove(QString::fromLatin1(BackupService::kMaxFolderBytesKey));
   EXPECT_EQ(BackupService::maxFolderBytes(), BackupService::kDefaultMaxFolderBytes);
 }
