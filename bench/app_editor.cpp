@@ -1,13 +1,16 @@
 // The entry editor's document with a 1 MB entry of 10,000 formatted runs and
 // 50 images: opening it in the view until laid out, saving it, typing one
-// character in its middle, and the memory it takes with 50 12-megapixel
-// photos shown.
+// character in its middle (in the view alone, and in the whole entry editor
+// page at 50 keys a second, with or without the battle beside it), and the
+// memory it takes with 50 12-megapixel photos shown.
 #include "app/editor/editor_controller.h"
 #include "app/editor/editor_fonts.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/image_store.h"
 #include "app/main.h"
+#include "app/screens/editor/entry_editor_screen.h"
 #include "core/content/stored_content.h"
+#include "core/idle_game/game_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +24,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -217,6 +221,73 @@ void BM_TypeOneCharacterInTheMiddle(benchmark::State& state) {
   state.counters["p99_cpu_ms"] = p99(cpuTimes);
 }
 BENCHMARK(BM_TypeOneCharacterInTheMiddle)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(500);
+
+
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Typing in the middle of the entry in the whole entry editor page (its
+// toolbar, find and remote-pictures bars, draft timer), 50 keys a second:
+// each key's slot of 20 ms costs the user-interface thread what it does for
+// that key (and, with the battle beside it, for the battle's frames in that
+// slot). Argument: 1 runs the battle in the page's game panel.
+void BM_TypeAtFiftyKeysASecondInTheEditorPage(benchmark::State& state) {
+  const bool battle = state.range(0) == 1;
+  IdleGameState game;
+  auto shell = std::make_unique<MyApp>(new QWidget());
+  shell->resize(1280, 800);
+  shell->show();
+  auto* page = new EntryEditorScreen(QString::fromStdString(storedEntry()), QStringLiteral("Long"),
+                                     battle ? &game : nullptr);
+  shell->navigator()->push(page);
+  if (!QTest::qWaitFor([&] { return !page->isLoading() && page->editorView(); }, 60000)) {
+    state.SkipWithError("the entry did not open");
+    return;
+  }
+  editor::EditorView* view = page->editorView();
+  view->document()->documentLayout()->documentSize();
+  view->setFocus();
+  const int middle = view->document()->characterCount() / 2;
+  QTextCursor cursor = view->textCursor();
+  cursor.setPosition(middle);
+  view->setTextCursor(cursor);
+  view->ensureCursorVisible();
+  QTest::qWait(500);  // the page settled, the battle started
+  std::vector<double> cpuTimes;
+  const double processStart = processCpuMs();
+  QElapsedTimer wall;
+  wall.start();
+  for (auto _ : state) {
+    const qint64 slotEnd = wall.elapsed() + 20;
+    const double cpuStart = threadCpuMs();
+    QTest::keyClick(view, Qt::Key_X);
+    // Waiting in the event loop as the program does, until the slot ends.
+    if (wall.elapsed() < slotEnd) {
+      QEventLoop slot;
+      QTimer::singleShot(int(slotEnd - wall.elapsed()), Qt::PreciseTimer, &slot, &QEventLoop::quit);
+      slot.exec();
+    }
+    cpuTimes.push_back(threadCpuMs() - cpuStart);
+    state.SetIterationTime(double(cpuTimes.back()) / 1e3);
+  }
+  const double processMs = processCpuMs() - processStart;
+  std::vector<double> sorted = cpuTimes;
+  std::sort(sorted.begin(), sorted.end());
+  state.counters["median_cpu_ms"] = sorted[sorted.size() / 2];
+  state.counters["p99_cpu_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+  state.counters["process_cpu_ms_per_key"] = processMs / double(cpuTimes.size());
+  page->editorView()->document()->setModified(false);
+  shell.reset();
+}
+BENCHMARK(BM_TypeAtFiftyKeysASecondInTheEditorPage)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(500);

@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6-dev qt6-qpa-plugins
-  libgl-dev libsqlite3-dev nlohmann-json3-dev libquazip1-qt6-dev fonts-dejavu-core)
+  libgl-dev libxcb1-dev libsqlite3-dev libzstd-dev nlohmann-json3-dev libquazip1-qt6-dev
+  fonts-dejavu-core)
 case "${1:-build}" in
   test) packages+=(libgtest-dev libbenchmark-dev desktop-file-utils appstream poppler-utils) ;;
   screenshot) packages+=(xvfb xauth x11-apps imagemagick) ;;

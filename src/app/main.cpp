@@ -157,6 +157,8 @@ MyApp::MyApp(QWidget* rootScreen, QWidget* parent) : QWidget(parent) {
   messageBar_ = new MessageBar(this);
   connect(&BackupService::instance(), &BackupService::backupFailed, messageBar_,
           &MessageBar::showMessage);
+  connect(&BackupService::instance(), &BackupService::backupsDeleted, messageBar_,
+          &MessageBar::showMessage);
   navigator_->push(rootScreen ? rootScreen : new HomeScreen());
 }
 

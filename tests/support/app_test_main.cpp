@@ -1,5 +1,6 @@
 // Test entry point for the UI tests: one QApplication on the offscreen
-// platform, a scratch HOME and Qt's test-mode standard paths.
+// platform (or X11, see below), a scratch HOME and Qt's test-mode standard
+// paths.
 #include <gtest/gtest.h>
 
 #include "app/event_loop.h"
@@ -11,8 +12,12 @@
 
 int main(int argc, char** argv) {
   // An offscreen platform given with options (a screen of a given size, for
-  // the scaling tests) is kept.
-  if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen:"))) {
+  // the scaling tests) is kept, and so is X11 when asked for with
+  // TALLOWMERE_TEST_X11=1 (tests of real windows covering each other).
+  const bool x11 = qEnvironmentVariable("TALLOWMERE_TEST_X11") == QStringLiteral("1");
+  if (x11) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  } else if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen:"))) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QTemporaryDir home;

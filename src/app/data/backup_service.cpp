@@ -1,13 +1,16 @@
 #include "app/data/backup_service.h"
 
 #include "app/data/database_helper.h"
+#include "app/platform/app_folders.h"
 #include "core/data/backup_folder.h"
 #include "core/data/database_snapshot.h"
 #include "core/diagnostics.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPromise>
+#include <QSettings>
 
 #include <memory>
 
@@ -72,6 +75,14 @@ QString BackupService::folder() const {
   return folderFor(fromStd(DatabaseHelper::instance().databasePath()));
 }
 
+qint64 BackupService::maxFolderBytes() {
+  bool ok = false;
+  const qint64 bytes = AppFolders::settings()
+                           ->value(QString::fromLatin1(kMaxFolderBytesKey), kDefaultMaxFolderBytes)
+                           .toLongLong(&ok);
+  return ok && bytes >= 0 ? bytes : kDefaultMaxFolderBytes;
+}
+
 void BackupService::setClockForTesting(Clock clock) { clock_ = std::move(clock); }
 
 void BackupService::post(std::function<void()> job) {
@@ -126,6 +137,33 @@ void BackupService::reportFailure(const QString& reason) {
       Qt::QueuedConnection);
 }
 
+void BackupService::bound(data::BackupFolder& backups, uint64_t maxBytes,
+                          const std::string& keepPath) {
+  const uint64_t limit = data::backupFolderLimit(maxBytes, backups.freeSpace());
+  const std::vector<data::BackupFile> deleted = backups.bound(limit, keepPath);
+  if (deleted.empty()) return;
+  for (const data::BackupFile& file : deleted) {
+    logDiagnostic("Deleted backup to keep the backups folder within its limit: ",
+                  file.name.fileName + " (limit " + std::to_string(limit) + " bytes)");
+  }
+  const QString size = QLocale(QLocale::English).formattedDataSize(
+      static_cast<qint64>(limit), 1, QLocale::DataSizeSIFormat);
+  const QString message =
+      deleted.size() == 1
+          ? QStringLiteral("Deleted the oldest backup to keep the backups folder within %1.").arg(size)
+          : QStringLiteral("Deleted the %1 oldest backups to keep the backups folder within %2.")
+                .arg(deleted.size())
+                .arg(size);
+  QMetaObject::invokeMethod(
+      this,
+      [this, message] {
+        if (deletionReported_) return;
+        deletionReported_ = true;
+        emit backupsDeleted(message);
+      },
+      Qt::QueuedConnection);
+}
+
 QFuture<QString> BackupService::backupIfDue() { return backup(true, true, true); }
 
 QFuture<QString> BackupService::backupNow(bool rotate) {
@@ -136,7 +174,8 @@ QFuture<QString> BackupService::backupNow(bool rotate) {
 }
 
 QFuture<QString> BackupService::backup(bool onlyIfDue, bool rotate, bool report,
-                                       std::function<void(QFuture<QString>)> done) {
+                                       std::function<void(QFuture<QString>)> done,
+                                       const std::string& keepPath) {
   auto promise = std::make_shared<QPromise<QString>>();
   QFuture<QString> future = promise->future();
   promise->start();
@@ -165,6 +204,7 @@ QFuture<QString> BackupService::backup(bool onlyIfDue, bool rotate, bool report,
   };
   const Clock clock = clock_;
   const int pagesPerStep = pagesPerStep_;
+  const uint64_t maxBytes = static_cast<uint64_t>(maxFolderBytes());
   // The snapshot is taken in the store's order; opening the store first also
   // makes sure the file exists with its schema.
   // When the store cannot be opened, the job never runs and `whenRun` fails.
@@ -211,6 +251,7 @@ QFuture<QString> BackupService::backup(bool onlyIfDue, bool rotate, bool report,
               snapshot->handle(), now, [this](int, int) { return !stopping_; }, pagesPerStep);
           snapshot.reset();  // the store's log may be checkpointed again
           if (rotate) backups.rotate(now);
+          bound(backups, maxBytes, keepPath);
           promise->addResult(fromStd(file.path));
           promise->finish();
         } catch (const data::CopyCancelled&) {
@@ -239,6 +280,7 @@ QFuture<BackupRecord> BackupService::listBackups() {
       record.fileName = fromStd(file.name.fileName);
       record.path = fromStd(file.path);
       record.time = dateTimeOf(file.name.time);
+      record.bytes = static_cast<qint64>(file.bytes);
       try {
         const data::DatabaseCounts counts = backups.check(file);
         record.journals = counts.journals;
@@ -282,7 +324,7 @@ QFuture<void> BackupService::restore(const QString& backupPath) {
       }
       promise->finish();
     });
-  });
+  }, source);
   return future;
 }
 

@@ -6,6 +6,7 @@
 #include "core/data/database_copy.h"
 #include "core/data/exchange.h"
 #include "core/data/journal_store.h"
+#include "core/data/unpacked_backup.h"
 #include "core/search/search_index.h"
 
 #include <QDateTime>
@@ -182,7 +183,7 @@ void DatabaseHelper::checkDatabaseFile() {
     bool goodBackup = false;
     for (const data::BackupFile& file : data::BackupFolder(folder).list()) {
       try {
-        data::checkDatabaseFile(file.path);
+        data::UnpackedBackup(file.path, path_ + ".unpacked").check();
         goodBackup = true;
         break;
       } catch (const std::exception&) {

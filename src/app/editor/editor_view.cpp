@@ -73,7 +73,15 @@ EditorView::EditorView(EditorController* controller, QWidget* parent)
       controller_->setSelection(c.anchor(), c.position());
     }
     keepTypingFormatText();
-    viewport()->update();  // the resize handle follows the selection
+    // The outline and resize handle follow the selection: drawn again where
+    // they were and where they are now, not over the whole page (typing
+    // repaints only the lines it changed).
+    const QRectF area = selectedEmbedArea();
+    if (!area.isEmpty() || !shownEmbedArea_.isEmpty()) {
+      const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+      viewport()->update(area.united(shownEmbedArea_).translated(-scroll).toAlignedRect());
+    }
+    shownEmbedArea_ = area;
   });
   connect(controller, &EditorController::selectionChanged, this, [this] {
     QTextCursor c = textCursor();
@@ -160,6 +168,16 @@ QRectF EditorView::handleRect() const {
   if (r.isEmpty()) return {};
   return QRectF(r.right() - kHandleSize / 2, r.bottom() - kHandleSize / 2, kHandleSize,
                 kHandleSize);
+}
+
+QRectF EditorView::selectedEmbedArea() const {
+  const int embed = selectedEmbed();
+  if (embed < 0) return {};
+  const QRectF r = resizing_ >= 0 ? resizePreview_ : embedRect(embed);
+  if (r.isEmpty()) return {};
+  const qreal margin = kHandleSize;  // the handle stands out over the corner
+  return r.adjusted(-margin, -margin, margin, margin)
+      .translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
 void EditorView::openLink(const QString& href) {

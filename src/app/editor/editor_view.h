@@ -60,6 +60,9 @@ class APP_EXPORT EditorView : public QTextEdit {
   // Whether a viewport point is on the check box of a check-list line.
   int checkBoxAt(const QPoint& viewportPoint) const;
   QRectF handleRect() const;
+  // Where the selected embed's outline and handle are drawn, in document
+  // coordinates; empty when no embed is selected.
+  QRectF selectedEmbedArea() const;
   void openLink(const QString& href);
   void pastePlainText(QString text);
   void drawQuoteBars(QPainter& painter) const;
@@ -73,6 +76,8 @@ class APP_EXPORT EditorView : public QTextEdit {
   int resizing_ = -1;
   QRectF resizeStart_;
   QRectF resizePreview_;
+  // The selected embed's outline as last drawn (document coordinates).
+  QRectF shownEmbedArea_;
 };
 
 }  // namespace tallowmere::editor

@@ -2,10 +2,12 @@
 
 #include "app/engine/rect_by_rect.h"
 #include "app/event_loop.h"
+#include "app/platform/window_visibility.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWindow>
 
 namespace tallowmere::engine {
 
@@ -28,6 +30,7 @@ void GameView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!_game) return;
   _game->setSize(size());
+  _watchWindow();
   // The first frame after a pause measures from now, not from the pause.
   _clock.start();
   _lastFrameNs = 0;
@@ -37,6 +40,27 @@ void GameView::showEvent(QShowEvent* event) {
 void GameView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   _timer.stop();
+}
+
+void GameView::_watchWindow() {
+  QWindow* handle = window()->windowHandle();
+  if (_visibility && _visibility->window() == handle) return;
+  _visibility.reset();
+  if (!handle) {
+    _setExposed(true);
+    return;
+  }
+  _visibility = std::make_unique<WindowVisibility>(handle);
+  connect(_visibility.get(), &WindowVisibility::seenChanged, this, &GameView::_setExposed);
+  _setExposed(_visibility->isSeen());
+}
+
+void GameView::_setExposed(bool exposed) {
+  if (exposed == _exposed) return;
+  _exposed = exposed;
+  // What changed meanwhile was not drawn.
+  if (_exposed) update();
+  emit paintingChanged(_exposed);
 }
 
 void GameView::resizeEvent(QResizeEvent* event) {
@@ -66,8 +90,10 @@ void GameView::_frame() {
   // Repaint only where the picture changed (sprite frames step every 0.12 s;
   // bars and texts move only with the fight): a bar that grew by a pixel
   // redraws a strip, not the scene.
+  // Nothing is drawn where nobody sees it; the changes are taken all the
+  // same, and the whole view is drawn once it is exposed again.
   const QRegion changed = _game->takeChanges();
-  if (!changed.isEmpty()) update(changed);
+  if (!changed.isEmpty() && _exposed) update(changed);
 }
 
 }  // namespace tallowmere::engine

@@ -108,6 +108,10 @@ IdleGameWidget::IdleGameWidget(IdleGameState& gameState, QWidget* parent)
   boxLayout->setContentsMargins(1, 1, 1, 1);
   gameView_ = new engine::GameView(std::make_unique<IdleBattleGame>(gameState_), box);
   boxLayout->addWidget(gameView_);
+  // While nobody can see the window, neither the battle nor the panel's
+  // bars and texts are painted; all of it is painted again once it is seen.
+  connect(gameView_, &engine::GameView::paintingChanged, this,
+          [this](bool painting) { setUpdatesEnabled(painting); });
   layout->addWidget(box);
   layout->addWidget(new SaveProblemLine(DatabaseHelper::instance().status(), this));
 

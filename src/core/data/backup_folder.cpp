@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
+
+#include "core/data/unpacked_backup.h"
+#include "core/data/zstd_file.h"
 
 namespace tallowmere::data {
 
@@ -29,7 +33,9 @@ std::vector<BackupFile> BackupFolder::list() const {
     if (!it->is_regular_file(error)) continue;
     const std::string name = it->path().filename().string();
     if (auto parsed = parseBackupFileName(name)) {
-      backups.push_back({std::move(*parsed), it->path().string()});
+      std::error_code sizeError;
+      const uintmax_t bytes = it->file_size(sizeError);
+      backups.push_back({std::move(*parsed), it->path().string(), sizeError ? 0 : bytes});
     }
   }
   std::sort(backups.begin(), backups.end(),
@@ -45,13 +51,35 @@ BackupFile BackupFolder::write(sqlite3* source, const LocalTime& now, const Copy
 
   clearUnfinished();
 
+  // A plain backup of an older version may hold the same second.
+  const auto taken = [&](int sequence) {
+    return fs::exists(fs::path(path_) / backupFileName(now, sequence), error) ||
+           fs::exists(fs::path(path_) / backupFileName(now, sequence, false), error);
+  };
   int sequence = 1;
-  std::string name = backupFileName(now, sequence);
-  while (fs::exists(fs::path(path_) / name, error)) name = backupFileName(now, ++sequence);
+  while (taken(sequence)) ++sequence;
+  const std::string name = backupFileName(now, sequence);
   const fs::path final = fs::path(path_) / name;
+  const std::string plain = (fs::path(path_) / backupFileName(now, sequence, false)).string() +
+                            std::string(kPartSuffix);
   const std::string part = final.string() + std::string(kPartSuffix);
 
-  DatabaseCounts counts = copyDatabase(source, part, progress, pagesPerStep);
+  int pages = 0;
+  const DatabaseCounts counts = copyDatabase(
+      source, plain,
+      [&](int copied, int total) {
+        pages = total;
+        return !progress || progress(copied, total);
+      },
+      pagesPerStep, false);  // only read once, to compress it
+  try {
+    compressFile(plain, part, [&] { return !progress || progress(pages, pages); });
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(plain, ignored);
+    throw;
+  }
+  fs::remove(plain, error);
   fs::rename(part, final, error);
   if (error) {
     std::error_code ignored;
@@ -61,12 +89,11 @@ BackupFile BackupFolder::write(sqlite3* source, const LocalTime& now, const Copy
   syncToDisk(path_);
   fs::remove(fs::path(path_) / kOwedMarker, error);
 
-  BackupFile file{*parseBackupFileName(name), final.string()};
   std::error_code statError;
   const uintmax_t size = fs::file_size(final, statError);
   const int64_t modified = modifiedTime(final, statError);
   if (!statError) checked_[name] = {size, modified, counts};
-  return file;
+  return {*parseBackupFileName(name), final.string(), statError ? 0 : size};
 }
 
 void BackupFolder::clearUnfinished() {
@@ -105,10 +132,49 @@ std::vector<BackupFile> BackupFolder::rotate(const LocalTime& now, const KeepRul
     std::error_code error;
     if (fs::remove(file, error)) {
       checked_.erase(doomed.fileName);
-      deleted.push_back({doomed, file.string()});
+      deleted.push_back({doomed, file.string(), 0});
     }
   }
   return deleted;
+}
+
+std::vector<BackupFile> BackupFolder::bound(uintmax_t limit, const std::string& keepPath) {
+  const std::vector<BackupFile> all = list();  // newest first
+  uintmax_t total = 0;
+  for (const BackupFile& file : all) total += file.bytes;
+  if (total <= limit) return {};
+  // A backup that cannot be checked now (no room to decompress it, say) is
+  // not known to be damaged: it counts as good.
+  std::size_t newestGood = all.size();
+  for (std::size_t i = 0; i < all.size() && newestGood == all.size(); ++i) {
+    try {
+      check(all[i]);
+      newestGood = i;
+    } catch (const DamagedDatabase&) {
+    } catch (const std::exception&) {
+      newestGood = i;
+    }
+  }
+  std::vector<BackupFile> deleted;
+  for (std::size_t i = all.size(); i-- > 0 && total > limit;) {
+    std::error_code error;
+    if (i == newestGood ||
+        (!keepPath.empty() && fs::equivalent(all[i].path, keepPath, error))) {
+      continue;
+    }
+    if (fs::remove(all[i].path, error)) {
+      checked_.erase(all[i].name.fileName);
+      total -= all[i].bytes;
+      deleted.push_back(all[i]);
+    }
+  }
+  return deleted;
+}
+
+uintmax_t BackupFolder::freeSpace() const {
+  std::error_code error;
+  const fs::space_info space = fs::space(path_, error);
+  return error ? std::numeric_limits<uintmax_t>::max() : space.available;
 }
 
 DatabaseCounts BackupFolder::check(const BackupFile& backup) {
@@ -121,7 +187,8 @@ DatabaseCounts BackupFolder::check(const BackupFile& backup) {
       return it->second.counts;
     }
   }
-  DatabaseCounts counts = checkDatabaseFile(backup.path);
+  DatabaseCounts counts =
+      UnpackedBackup(backup.path, backup.path + ".check" + std::string(kPartSuffix)).check();
   if (!error) checked_[backup.name.fileName] = {size, modified, counts};
   return counts;
 }

@@ -16,10 +16,13 @@ namespace tallowmere::data {
 struct BackupFile {
   BackupName name;
   std::string path;
+  uintmax_t bytes = 0;  // its size on disk
 };
 
-// The folder of backups: each one a checked copy of the database named by
-// the local date and time it was taken. Not thread-safe: one thread uses it.
+// The folder of backups: each one a checked copy of the database, compressed
+// with zstd, named by the local date and time it was taken (plain copies
+// that older versions wrote are listed, checked and restored all the same).
+// Not thread-safe: one thread uses it.
 class BackupFolder {
  public:
   explicit BackupFolder(std::string path);
@@ -30,9 +33,9 @@ class BackupFolder {
   // still being written) are not backups.
   std::vector<BackupFile> list() const;
 
-  // Copies the database of `source` into a new backup named by `now`: written
-  // under a temporary name, checked with integrity_check, synced, then
-  // renamed. Creates the folder when missing and clears temporary files that
+  // Copies the database of `source` into a new backup named by `now`: copied
+  // under a temporary name, checked with integrity_check, compressed into a
+  // second temporary file (the plain copy then goes), synced, then renamed. Creates the folder when missing and clears temporary files that
   // an interrupted run left. Throws StoreError (CopyCancelled when progress
   // says stop); nothing is left behind on failure.
   BackupFile write(sqlite3* source, const LocalTime& now, const CopyProgress& progress = {},
@@ -50,8 +53,18 @@ class BackupFolder {
   // Deletes the backups that the keep rule no longer keeps; gives them.
   std::vector<BackupFile> rotate(const LocalTime& now, const KeepRule& rule = {});
 
-  // integrity_check and counts of a backup (DamagedDatabase when damaged). A
-  // file already checked and unchanged since (same size and modification
+  // Deletes backups, oldest first, until the folder holds no more than
+  // `limit` bytes; the newest backup that passes its check always stays,
+  // whatever its size, and so does the one at keepPath (about to be
+  // restored). Gives the deleted ones.
+  std::vector<BackupFile> bound(uintmax_t limit, const std::string& keepPath = {});
+  // The bytes free to this user on the folder's disk; the largest number
+  // when that cannot be told.
+  uintmax_t freeSpace() const;
+
+  // integrity_check and counts of a backup (DamagedDatabase when damaged); a
+  // compressed one is decompressed into a temporary file in the folder first.
+  // A file already checked and unchanged since (same size and modification
   // time) is not read again.
   DatabaseCounts check(const BackupFile& backup);
 

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "Tallowmere_";
 constexpr std::string_view kSuffix = ".db";
+constexpr std::string_view kCompressedSuffix = ".db.zst";
 constexpr int64_t kDaySeconds = 24 * 60 * 60;
 
 // Reads exactly `digits` decimal digits at `at`.
@@ -36,18 +37,21 @@ bool BackupName::newerThan(const BackupName& other) const {
   return sequence > other.sequence;
 }
 
-std::string backupFileName(const LocalTime& t, int sequence) {
+std::string backupFileName(const LocalTime& t, int sequence, bool compressed) {
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
   std::string name = std::string(kPrefix) + text;
   if (sequence > 1) name += "_" + std::to_string(sequence);
-  return name + std::string(kSuffix);
+  return name + std::string(compressed ? kCompressedSuffix : kSuffix);
 }
 
 std::optional<BackupName> parseBackupFileName(std::string_view name) {
-  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
-  std::string_view stamp = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  if (!name.starts_with(kPrefix)) return std::nullopt;
+  const bool compressed = name.ends_with(kCompressedSuffix);
+  if (!compressed && !name.ends_with(kSuffix)) return std::nullopt;
+  const std::size_t suffix = compressed ? kCompressedSuffix.size() : kSuffix.size();
+  std::string_view stamp = name.substr(kPrefix.size(), name.size() - kPrefix.size() - suffix);
   // YYYY-MM-DD_HH-MM-SS, then optionally _N
   constexpr std::string_view kShape = "0000-00-00_00-00-00";
   if (stamp.size() < kShape.size()) return std::nullopt;
@@ -68,7 +72,7 @@ std::optional<BackupName> parseBackupFileName(std::string_view name) {
     if (!n || *n < 2) return std::nullopt;
     sequence = *n;
   }
-  return BackupName{std::string(name), t, sequence};
+  return BackupName{std::string(name), t, sequence, compressed};
 }
 
 std::vector<BackupName> backupsToDelete(std::vector<BackupName> backups, const LocalTime& now,
@@ -115,6 +119,10 @@ bool backupIsDue(const std::vector<BackupName>& backups, const LocalTime& now) {
     const int64_t age = nowSeconds - backup.time.wallSeconds();
     return age >= 0 && age < kDaySeconds;
   });
+}
+
+uintmax_t backupFolderLimit(uintmax_t maxBytes, uintmax_t freeBytes) {
+  return std::min(maxBytes, freeBytes / 10);
 }
 
 }  // namespace tallowmere::data

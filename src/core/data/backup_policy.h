@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,14 +16,16 @@ struct BackupName {
   std::string fileName;
   LocalTime time;
   int sequence = 1;  // a second backup within the same second is 2, and so on
+  bool compressed = true;  // ".db.zst"; older backups are plain ".db" files
 
   // Newest first: later time, then higher sequence.
   bool newerThan(const BackupName& other) const;
 };
 
-// "Tallowmere_2024-03-05_14-07-09.db"; from the second backup within one
-// second on "Tallowmere_2024-03-05_14-07-09_2.db".
-std::string backupFileName(const LocalTime& time, int sequence = 1);
+// "Tallowmere_2024-03-05_14-07-09.db.zst"; from the second backup within
+// one second on "Tallowmere_2024-03-05_14-07-09_2.db.zst". Plain copies (as
+// older versions wrote them) end in ".db".
+std::string backupFileName(const LocalTime& time, int sequence = 1, bool compressed = true);
 // The time and sequence of a name written by backupFileName; nothing for any
 // other name.
 std::optional<BackupName> parseBackupFileName(std::string_view fileName);
@@ -48,5 +51,9 @@ std::vector<BackupName> backupsToDelete(std::vector<BackupName> backups, const L
 // file came from elsewhere) do not count, so one is taken, and it counts
 // from then on.
 bool backupIsDue(const std::vector<BackupName>& backups, const LocalTime& now);
+
+// The most the backups folder may hold: `maxBytes`, and no more than a tenth
+// of the free space of its disk.
+uintmax_t backupFolderLimit(uintmax_t maxBytes, uintmax_t freeBytes);
 
 }  // namespace tallowmere::data

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/data/database_snapshot.h"
+#include "core/data/unpacked_backup.h"
 
 namespace tallowmere::data {
 
@@ -93,7 +94,7 @@ DatabaseCounts checkDatabaseFile(const std::string& path) {
 }
 
 DatabaseCounts copyDatabase(sqlite3* source, const std::string& target,
-                            const CopyProgress& progress, int pagesPerStep) {
+                            const CopyProgress& progress, int pagesPerStep, bool sync) {
   removeQuietly(target);
   DatabaseCounts counts;
   try {
@@ -156,7 +157,7 @@ DatabaseCounts copyDatabase(sqlite3* source, const std::string& target,
       }
       throw DamagedDatabase("the database is damaged: " + why, e.code());
     }
-    syncToDisk(target);
+    if (sync) syncToDisk(target);
   } catch (...) {
     removeQuietly(target);
     throw;
@@ -165,8 +166,11 @@ DatabaseCounts copyDatabase(sqlite3* source, const std::string& target,
 }
 
 void restoreDatabase(Database& db, const std::string& backupPath) {
-  checkDatabaseFile(backupPath);
-  DatabaseSnapshot source = DatabaseSnapshot::open(backupPath);
+  const char* dbFile = sqlite3_db_filename(db.handle(), "main");
+  const UnpackedBackup unpacked(backupPath,
+                                (dbFile && *dbFile ? std::string(dbFile) : backupPath) + ".unpacked");
+  unpacked.check();
+  DatabaseSnapshot source = DatabaseSnapshot::open(unpacked.path());
   sqlite3* dest = db.handle();
   sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.handle(), "main");
   if (backup == nullptr) {
@@ -188,10 +192,11 @@ void restoreDatabase(Database& db, const std::string& backupPath) {
 
 void replaceDatabaseFile(const std::string& databasePath, const std::string& backupPath,
                          const std::string& asidePath) {
-  checkDatabaseFile(backupPath);
   const std::string incoming = databasePath + ".restoring";
   {
-    DatabaseSnapshot source = DatabaseSnapshot::open(backupPath);
+    const UnpackedBackup unpacked(backupPath, databasePath + ".unpacked");
+    unpacked.check();
+    DatabaseSnapshot source = DatabaseSnapshot::open(unpacked.path());
     copyDatabase(source.handle(), incoming);
   }
   // Moved aside, in this order; moved back in reverse when a later step fails.

@@ -36,17 +36,23 @@ using CopyProgress = std::function<bool(int copied, int total)>;
 
 // Copies the database of `source` (its "main" database) into a new file at
 // `target`, `pagesPerStep` pages per step, checks the copy with
-// checkDatabaseFile and syncs it to the disk. The copy uses a rollback
+// checkDatabaseFile and syncs it to the disk (unless `sync` is false: a
+// temporary copy that goes once it has been read). The copy uses a rollback
 // journal, so it reads without side files. Throws StoreError, CopyCancelled
 // or DamagedDatabase; a copy that fails leaves nothing at target.
 DatabaseCounts copyDatabase(sqlite3* source, const std::string& target,
-                            const CopyProgress& progress = {}, int pagesPerStep = 256);
+                            const CopyProgress& progress = {}, int pagesPerStep = 256,
+                            bool sync = true);
 
 // PRAGMA integrity_check on the file (opened read-only), then its journal and
 // entry counts. Throws DamagedDatabase when SQLite reports anything but "ok"
 // or the tables are missing, StoreError when it cannot be read at all.
 DatabaseCounts checkDatabaseFile(const std::string& path);
 
+// A backup may be plain or compressed (zstd): a compressed one is first
+// decompressed into a temporary file beside the database, which is checked
+// and read from there, and removed afterwards.
+//
 // Checks the backup, then replaces the whole contents of the open database
 // with it in one write transaction: if any step fails, the database is
 // exactly as it was.

@@ -2,15 +2,20 @@
 #include "app/data/backup_service.h"
 #include "core/data/backup_folder.h"
 #include "core/data/journal_store.h"
+#include "core/data/zstd_file.h"
+#include "app/platform/app_folders.h"
 #include "support/app_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -137,7 +142,9 @@ TEST_F(BackupServiceTest, ABackupWhileTheBattleSavesLosesNoSave) {
   // The copy holds one whole save, the newest when the copy was taken: a
   // save waiting then is written first (only the newest of them matters), so
   // none issued before the backup is missing from it.
-  data::Database copy = data::Database::open(outcome.value->toStdString());
+  const std::string plain = (db_.folder() + QStringLiteral("/copy.db")).toStdString();
+  data::decompressFile(outcome.value->toStdString(), plain);
+  data::Database copy = data::Database::open(plain);
   const int saved = std::stoi(data::getIdleGameState(copy).value()["game_state"].get<std::string>());
   EXPECT_GE(saved, before);
   EXPECT_LE(saved, issued);
@@ -192,6 +199,57 @@ TEST_F(BackupServiceTest, AKilledBackupIsClearedAndAnOwedOneIsTakenAtTheNextStar
   EXPECT_FALSE(owed.value->isEmpty());
   EXPECT_FALSE(data::BackupFolder(backupsFolder().toStdString()).backupOwed());
   EXPECT_TRUE(await(service().backupIfDue()).value->isEmpty());
+}
+
+
+TEST_F(BackupServiceTest, TheFolderStaysWithinItsLimitAndSaysSoOnce) {
+  // Text that compresses poorly, so that every backup has about its size.
+  db_.sync([](data::Database& d) {
+    std::string text(60000, ' ');
+    uint32_t seed = 7;
+    for (char& c : text) c = char('!' + (seed = seed * 1103515245 + 12345) % 90);
+    return data::insertEntry(d, {{"journal_id", 1}, {"title", "e"}, {"content", text},
+                                 {"created_at", "2024-01-01T00:00:00.000"}});
+  });
+  const sys_days first = sys_days{2024y / March / 4};
+  system_clock::time_point now = first + hours(9);
+  service().setClockForTesting([&now] { return now; });
+  ASSERT_TRUE(await(service().backupIfDue()).ok());
+  std::vector<std::string> made{backups().at(0).name.fileName};
+  // Room for two and a half backups of this size.
+  const qint64 limit = qint64(backups().at(0).bytes) * 5 / 2;
+  AppFolders::settings()->setValue(QString::fromLatin1(BackupService::kMaxFolderBytesKey), limit);
+  QSignalSpy deleted(&service(), &BackupService::backupsDeleted);
+  for (int day = 1; day <= 4; ++day) {
+    now = first + days(day) + hours(9);
+    const Outcome<QString> outcome = await(service().backupIfDue());
+    ASSERT_TRUE(outcome.ok()) << outcome.error.toStdString();
+    ASSERT_FALSE(outcome.value->isEmpty());
+    made.push_back(QFileInfo(*outcome.value).fileName().toStdString());
+    // The newest ones stay (the oldest went first), within the limit unless
+    // the newest alone is larger; the keep rule alone would have kept all.
+    qint64 total = 0;
+    std::vector<std::string> kept;
+    for (const data::BackupFile& file : backups()) {
+      total += qint64(file.bytes);
+      kept.push_back(file.name.fileName);
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), made.rbegin())) << day;
+    EXPECT_TRUE(total <= limit || kept.size() == 1) << day << ": " << total << " > " << limit;
+  }
+  EXPECT_LE(backups().size(), 3u);
+  QTest::qWait(50);
+  // Said once, though backups went several times.
+  ASSERT_EQ(deleted.size(), 1);
+  const QString said = deleted[0][0].toString();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("Deleted the ")) &&
+              said.endsWith(QStringLiteral(" to keep the backups folder within %1.")
+                                .arg(QLocale(QLocale::English)
+                                         .formattedDataSize(limit, 1, QLocale::DataSizeSIFormat))))
+      << said.toStdString();
+  AppFolders::settings()->remove(QString::fromLatin1(BackupService::kMaxFolderBytesKey));
+  EXPECT_EQ(BackupService::maxFolderBytes(), BackupService::kDefaultMaxFolderBytes);
 }
 
 }  // namespace

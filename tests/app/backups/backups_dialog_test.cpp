@@ -8,6 +8,7 @@
 #include "app/widgets/message_bar.h"
 #include "core/data/backup_folder.h"
 #include "core/data/journal_store.h"
+#include "core/data/zstd_file.h"
 #include "core/idle_game/game_state.h"
 #include "support/app_test_support.h"
 
@@ -92,20 +93,35 @@ TEST_F(BackupsDialogTest, RestoreRoundTripBringsBackTheJournalsAndTheGame) {
   DatabaseHelper::instance().waitForIdle();
   ASSERT_EQ(savedXp(), 57);
 
+  // The same backup as an older version kept it: plain, and older.
+  const QString plain =
+      BackupService::folderFor(db_.path()) + QStringLiteral("/Tallowmere_2001-01-01_00-00-00.db");
+  data::decompressFile(backup.toStdString(), plain.toStdString());
+
   BackupsDialog* dialog = openDialog();
   ASSERT_NE(dialog, nullptr);
-  ASSERT_EQ(dialog->list()->topLevelItemCount(), 1);
+  ASSERT_EQ(dialog->list()->topLevelItemCount(), 2);
   EXPECT_EQ(dialog->list()->topLevelItem(0)->text(1), QStringLiteral("1"));
+  EXPECT_EQ(dialog->list()->topLevelItem(1)->text(1), QStringLiteral("1"));
+  const qint64 sizes[] = {QFileInfo(backup).size(), QFileInfo(plain).size()};
+  EXPECT_LT(sizes[0], sizes[1]);
+  EXPECT_EQ(dialog->list()->topLevelItem(0)->text(3), backupSizeText(sizes[0]));
+  EXPECT_EQ(dialog->list()->topLevelItem(1)->text(3), backupSizeText(sizes[1]));
+  EXPECT_EQ(dialog->totalText(),
+            QStringLiteral("2 backups, %1 in all").arg(backupSizeText(sizes[0] + sizes[1])));
   EXPECT_TRUE(dialog->restoreButton()->isEnabled());  // the newest is chosen
   dialog->openFolderButton()->click();
   EXPECT_EQ(opener_->openedFolders, QStringList{BackupService::folderFor(db_.path())});
 
-  QTest::keyClick(dialog->list(), Qt::Key_Return);  // Enter on the chosen row
+  // The older, plain one: Down, then Enter on it.
+  QTest::keyClick(dialog->list(), Qt::Key_Down);
+  QTest::keyClick(dialog->list(), Qt::Key_Return);
   auto* confirm = findDialog<ModalDialog>(QStringLiteral("restoreConfirm"));
   ASSERT_NE(confirm, nullptr);
   confirm->findChild<QPushButton*>(QStringLiteral("confirmRestoreButton"))->click();
   ASSERT_TRUE(waitUntil([&] { return message().startsWith(QStringLiteral("Restored the backup of ")); }, 20000))
       << message().toStdString();
+  EXPECT_EQ(message(), QStringLiteral("Restored the backup of Mon 1 Jan 2001, 00:00."));
   EXPECT_TRUE(waitUntil([&] { return findDialog<BackupsDialog>(QStringLiteral("backupsDialog")) == nullptr; }));
 
   EXPECT_EQ(titles(), QStringList{QStringLiteral("Kept")});
@@ -121,15 +137,15 @@ TEST_F(BackupsDialogTest, RestoreRoundTripBringsBackTheJournalsAndTheGame) {
 
   // The database as it was before the restore was backed up first.
   auto files = data::BackupFolder(BackupService::folderFor(db_.path()).toStdString()).list();
-  ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(data::checkDatabaseFile(files[0].path).journals, 0);
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(data::BackupFolder(BackupService::folderFor(db_.path()).toStdString()).check(files[0]).journals, 0);
 }
 
 TEST_F(BackupsDialogTest, DamagedBackupsAreNeverOfferedAndAFailedRestoreChangesNothing) {
   const QString good = backupNow();
   ASSERT_FALSE(good.isEmpty());
   // A newer backup that is damaged.
-  const QString damaged = BackupService::folderFor(db_.path()) + QStringLiteral("/Tallowmere_2999-01-01_00-00-00.db");
+  const QString damaged = BackupService::folderFor(db_.path()) + QStringLiteral("/Tallowmere_2999-01-01_00-00-00.db.zst");
   ASSERT_TRUE(QFile::copy(good, damaged));
   {
     std::fstream f(damaged.toStdString(), std::ios::in | std::ios::out | std::ios::binary);

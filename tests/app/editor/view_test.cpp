@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -297,6 +298,40 @@ TEST_F(EditorViewTest, TheHandleResizesTheSelectedImage) {
                 "\"},\"attributes\":{\"style\":\"border: 1px; width: " + std::to_string(w) +
                 "px; height: " + std::to_string(h) + "px; \"}},{\"insert\":\"\\n\"}]");
   EXPECT_TRUE(waitUntil([&] { return view_->embedRect(0).width() == w; }));
+}
+
+// The outline and handle of a selected embed come with a selection made with
+// the keyboard and go with it, now that moving the cursor no longer repaints
+// the whole page: what the window shows (not a fresh repaint) is checked.
+TEST_F(EditorViewTest, TheOutlineComesAndGoesWithTheSelection) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("p.png"));
+  QImage image(300, 150, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  ASSERT_TRUE(image.save(path));
+  open("[{\"insert\":\"ab\"},{\"insert\":{\"image\":\"" + path.toStdString() +
+       "\"}},{\"insert\":\"cd\\n\"}]");
+  view_->setFocus();
+  ASSERT_TRUE(waitUntil([&] { return view_->embedRect(2).width() == 300; }));
+  const QColor highlight = view_->palette().color(QPalette::Highlight);
+  // The window as shown, inside the handle just outside the image's corner.
+  const auto shown = [&] {
+    QTest::qWait(50);
+    const QPoint corner = view_->embedRect(2).bottomRight().toPoint() + QPoint(3, 3);
+    const QPoint inWindow = view_->viewport()->mapTo(view_->window(), corner);
+    const QImage window = view_->screen()->grabWindow(view_->window()->winId()).toImage();
+    return window.pixelColor(inWindow * window.devicePixelRatio());
+  };
+  QTextCursor cursor = view_->textCursor();
+  cursor.setPosition(2);
+  view_->setTextCursor(cursor);
+  EXPECT_NE(shown(), highlight);
+  QTest::keyClick(view_, Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_EQ(view_->selectedEmbed(), 2);
+  EXPECT_EQ(shown(), highlight);
+  QTest::keyClick(view_, Qt::Key_Right);
+  EXPECT_EQ(view_->selectedEmbed(), -1);
+  EXPECT_NE(shown(), highlight);
 }
 
 TEST_F(EditorViewTest, VideosPlayOnlyWhenClicked) {

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QFutureWatcher>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -22,6 +23,10 @@ namespace tallowmere {
 
 QString backupDateText(const QDateTime& time) {
   return QLocale(QLocale::English).toString(time, QStringLiteral("ddd d MMM yyyy, HH:mm"));
+}
+
+QString backupSizeText(qint64 bytes) {
+  return QLocale(QLocale::English).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 BackupsDialog::BackupsDialog(QWidget* parent)
@@ -37,8 +42,9 @@ BackupsDialog::BackupsDialog(QWidget* parent)
 
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("backupList"));
-  list_->setColumnCount(3);
-  list_->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Journals"), QStringLiteral("Entries")});
+  list_->setColumnCount(4);
+  list_->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Journals"), QStringLiteral("Entries"),
+                          QStringLiteral("Size")});
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setAllColumnsShowFocus(true);
@@ -47,15 +53,25 @@ BackupsDialog::BackupsDialog(QWidget* parent)
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   list_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  list_->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
   list_->setMinimumSize(460, 260);
   list_->setAccessibleName(QStringLiteral("Backups"));
   content()->addWidget(list_, 1);
 
+  // Below the list, one line: what the check found, and the backups' total
+  // size at the right.
+  auto* below = new QHBoxLayout();
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("backupStatus"));
   status_->setTextFormat(Qt::PlainText);
   status_->setWordWrap(true);
-  content()->addWidget(status_);
+  below->addWidget(status_, 1);
+  total_ = new QLabel(this);
+  total_->setObjectName(QStringLiteral("backupTotal"));
+  total_->setTextFormat(Qt::PlainText);
+  total_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  below->addWidget(total_, 0, Qt::AlignTop);
+  content()->addLayout(below);
 
   // No default button: Enter on a row asks to restore it, nothing else.
   restore_ = addButton(QStringLiteral("Restore"));
@@ -107,9 +123,12 @@ void BackupsDialog::closeEvent(QCloseEvent* event) {
 
 QString BackupsDialog::status() const { return status_->text(); }
 
+QString BackupsDialog::totalText() const { return total_->text(); }
+
 void BackupsDialog::reload() {
   list_->clear();
   records_.clear();
+  total_->clear();
   listing_ = true;
   status_->setText(QStringLiteral("Checking backups…"));
   updateButtons();
@@ -119,6 +138,15 @@ void BackupsDialog::reload() {
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
     watcher->deleteLater();
     listing_ = false;
+    qint64 bytes = 0;
+    for (const BackupRecord& r : records_) bytes += r.bytes;
+    if (!records_.isEmpty()) {
+      total_->setText(records_.size() == 1
+                          ? QStringLiteral("1 backup, %1 in all").arg(backupSizeText(bytes))
+                          : QStringLiteral("%1 backups, %2 in all")
+                                .arg(records_.size())
+                                .arg(backupSizeText(bytes)));
+    }
     const qsizetype damaged =
         std::count_if(records_.begin(), records_.end(), [](const BackupRecord& r) { return r.damaged; });
     if (records_.isEmpty()) {
@@ -161,8 +189,8 @@ void BackupsDialog::add(const BackupRecord& record) {
     item->setText(2, QLocale(QLocale::English).toString(record.entries));
     item->setToolTip(0, plainToolTip(record.fileName));
   }
-  item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-  item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+  item->setText(3, backupSizeText(record.bytes));
+  for (int column : {1, 2, 3}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void BackupsDialog::updateButtons() {

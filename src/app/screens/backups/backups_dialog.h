@@ -13,10 +13,11 @@ class QTreeWidgetItem;
 
 namespace tallowmere {
 
-// "Backups": the backups with their date and their journal and entry counts,
-// newest first, each checked before it is offered. "Restore" asks first,
-// then backs up the current database and puts the chosen backup in its
-// place; "Open Folder" shows the backups folder in the file manager.
+// "Backups": the backups with their date, their journal and entry counts and
+// their size, newest first, with the size of them all below; each checked
+// before it is offered. "Restore" asks first, then backs up the current
+// database and puts the chosen backup in its place; "Open Folder" shows the
+// backups folder in the file manager.
 class APP_EXPORT BackupsDialog : public ModalDialog {
   Q_OBJECT
  public:
@@ -26,6 +27,8 @@ class APP_EXPORT BackupsDialog : public ModalDialog {
   QPushButton* restoreButton() const { return restore_; }
   QPushButton* openFolderButton() const { return openFolder_; }
   QString status() const;
+  // "12 backups, 84.2 MB in all" once listed.
+  QString totalText() const;
   // The backup of a row; a damaged one is shown but cannot be chosen.
   BackupRecord record(int row) const { return records_.value(row); }
 
@@ -55,6 +58,7 @@ class APP_EXPORT BackupsDialog : public ModalDialog {
   void updateButtons();
 
   QLabel* status_;
+  QLabel* total_;
   QTreeWidget* list_;
   QPushButton* restore_;
   QPushButton* openFolder_;
@@ -66,5 +70,7 @@ class APP_EXPORT BackupsDialog : public ModalDialog {
 
 // The date of a backup as the dialog writes it: "Tue 5 Mar 2024, 14:07".
 APP_EXPORT QString backupDateText(const QDateTime& time);
+// A size as the dialog writes it: "42.3 MB".
+APP_EXPORT QString backupSizeText(qint64 bytes);
 
 }  // namespace tallowmere
