@@ -8,7 +8,8 @@ packages=(cmake ninja-build g++ pkg-config
   libgl-dev libxcb1-dev libsqlite3-dev libzstd-dev nlohmann-json3-dev libquazip1-qt6-dev
   fonts-dejavu-core)
 case "${1:-build}" in
-  test) packages+=(libgtest-dev libbenchmark-dev desktop-file-utils appstream poppler-utils) ;;
+  test) packages+=(libgtest-dev libbenchmark-dev desktop-file-utils appstream poppler-utils
+    xvfb xauth) ;;
   screenshot) packages+=(xvfb xauth x11-apps imagemagick) ;;
 esac
 
