@@ -4,7 +4,7 @@
 // The store's own reads are in bench/core_calendar.cpp.
 #include "app/data/database_helper.h"
 #include "app/event_loop.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/calendar/calendar_screen.h"
 #include "app/screens/calendar/day_panel.h"
 #include "app/screens/calendar/heat_map_view.h"

@@ -7,7 +7,7 @@
 #include "app/editor/editor_fonts.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/image_store.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/editor/entry_editor_screen.h"
 #include "core/content/stored_content.h"
 #include "core/idle_game/game_state.h"

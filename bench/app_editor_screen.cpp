@@ -4,7 +4,7 @@
 #include "app/editor/editor_controller.h"
 #include "app/editor/editor_view.h"
 #include "app/event_loop.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/platform/platform_services.h"
 #include "app/screens/editor/entry_editor_screen.h"
 #include "core/content/document.h"

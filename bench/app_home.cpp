@@ -6,7 +6,7 @@
 #include "app/event_loop.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/journal_list_model.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "core/data/journal_store.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 #include "app/async.h"
 #include "app/data/database_helper.h"
 #include "app/event_loop.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/journal/displayable_entry.h"
 #include "app/screens/journal/journal_detail_screen.h"
 #include "app/screens/journal/journal_items_view.h"

@@ -5,7 +5,7 @@
 
 #include "app/platform/app_folders.h"
 #include "app/platform/private_files.h"
-#include "app/view_controller.h"
+#include "app/shell/view_controller.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -3,9 +3,9 @@
 #include "register_generated_plugins.h"
 #include "window_place.h"
 
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/platform/app_folders.h"
-#include "app/view_controller.h"
+#include "app/shell/view_controller.h"
 #include "app/widgets/message_bar.h"
 
 #include <QCloseEvent>

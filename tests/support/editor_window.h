@@ -5,7 +5,7 @@
 
 #include "app/editor/editor_controller.h"
 #include "app/editor/editor_view.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/export/unfinished_exports.h"
 
 #include "app/platform/app_folders.h"
-#include "app/screens/editor/media_files.h"
+#include "app/platform/media_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/package/package_import.h"
 
-#include "app/screens/editor/media_files.h"
+#include "app/platform/media_files.h"
 #include "core/data/exchange.h"
 #include "core/data/package_media.h"
 

@@ -4,7 +4,6 @@
 #include "app/platform/app_folders.h"
 #include "app/platform/link_check.h"
 #include "app/platform/plugins.h"
-#include "app/widgets/modal_barrier.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -62,6 +61,11 @@ void PlatformServices::setWindowService(std::unique_ptr<WindowService> service) 
 
 namespace {
 
+std::function<void(QDialog*)>& showModal() {
+  static std::function<void(QDialog*)> show = [](QDialog* dialog) { dialog->open(); };
+  return show;
+}
+
 QFuture<std::optional<QString>> runDialog(QFileDialog* dialog) {
   auto promise = std::make_shared<QPromise<std::optional<QString>>>();
   promise->start();
@@ -80,13 +84,15 @@ QFuture<std::optional<QString>> runDialog(QFileDialog* dialog) {
     dialog->deleteLater();
   });
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-  // Blocks the window without the toolkit's modality, which would keep the
-  // window from being closed while the dialog is open.
-  ModalBarrier::show(dialog);
+  showModal()(dialog);
   return promise->future();
 }
 
 }  // namespace
+
+void QtFileDialogs::setShowModal(std::function<void(QDialog*)> show) {
+  showModal() = std::move(show);
+}
 
 QFuture<std::optional<QString>> QtFileDialogs::saveFile(const QString& title,
                                                         const QString& suggestedName) {

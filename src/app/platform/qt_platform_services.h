@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
+class QDialog;
+
 namespace tallowmere {
 
 // Window-modal QFileDialog opened with open(): no nested event loop.
@@ -15,6 +19,11 @@ class APP_EXPORT QtFileDialogs : public FileDialogs {
   QFuture<std::optional<QString>> openFile(const QStringList& extensions) override;
   QFuture<std::optional<QString>> openImage() override;
   QFuture<std::optional<QString>> openVideo() override;
+
+  // How a file dialog is shown over the window: the shell gives its own
+  // modal barrier (the window stays closable); by default the toolkit's
+  // window-modal open().
+  static void setShowModal(std::function<void(QDialog*)> show);
 
  private:
   QPointer<QWidget> window_;

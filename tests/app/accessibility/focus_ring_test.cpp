@@ -1,7 +1,7 @@
 // The focus ring: drawn on every kind of control that takes the focus, in a
 // colour at least 3 : 1 against what lies around it.
 #include "app/idle_game/talent_selection_dialog.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/journal/journal_detail_screen.h"
 #include "app/screens/journal/journal_items_model.h"

@@ -1,5 +1,5 @@
 // Messages reach screen readers as alerts and wait while the user reads them.
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/widgets/accessible_events.h"
 #include "app/widgets/message_bar.h"
 #include "support/app_test_support.h"

@@ -4,7 +4,7 @@
 #include "app/engine/game_view.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/idle_game/talent_selection_dialog.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/calendar/calendar_screen.h"
 #include "app/screens/calendar/day_panel.h"
 #include "app/screens/calendar/heat_map_view.h"

@@ -1,6 +1,6 @@
 #include "app/async.h"
 #include "app/data/backup_service.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/backups/backups_dialog.h"
 #include "app/screens/backups/damage_banner.h"
 #include "app/screens/backups/home_menu_button.h"

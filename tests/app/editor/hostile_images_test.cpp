@@ -6,7 +6,7 @@
 #include "app/editor/editor_view.h"
 #include "app/editor/image_limits.h"
 #include "app/editor/image_store.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "support/app_test_support.h"
 #include "support/image_fixtures.h"
 #include "support/ui_watchdog.h"

@@ -3,7 +3,7 @@
 #include "app/editor/editor_controller.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/html_bounds.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/widgets/message_bar.h"
 #include "core/content/json_reader.h"
 #include "support/app_test_support.h"

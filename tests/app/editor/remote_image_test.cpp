@@ -5,7 +5,7 @@
 #include "app/editor/editor_view.h"
 #include "app/editor/image_store.h"
 #include "app/editor/remote_image_fetch.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/platform/app_folders.h"
 #include "app/screens/editor/remote_images_bar.h"
 #include "support/app_test_support.h"

@@ -4,7 +4,7 @@
 #include "app/editor/editor_view.h"
 #include "app/editor/image_store.h"
 #include "app/editor/inline_video.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/widgets/message_bar.h"
 #include "support/app_test_support.h"
 #include "support/editor_window.h"

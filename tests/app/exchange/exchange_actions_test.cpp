@@ -1,7 +1,7 @@
 #include "app/exchange_files.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/journal_list_model.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/widgets/message_bar.h"
 #include "app/widgets/modal_dialog.h"
 #include "core/data/journal_store.h"

@@ -7,7 +7,7 @@
 #include "app/package/journal_package_imports.h"
 #include "app/package/package_import.h"
 #include "app/package/package_writer.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/platform/media_folder.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/journal_list_model.h"

@@ -1,6 +1,6 @@
 #include "app/export/export_progress_dialog.h"
 #include "app/export/journal_document_exports.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/journal_list_model.h"
 #include "app/widgets/message_bar.h"

@@ -2,7 +2,7 @@
 #include "app/engine/game_view.h"
 #include "app/idle_game/idle_game_widget.h"
 #include "app/idle_game/talent_selection_dialog.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/widgets/message_bar.h"
 #include "app/widgets/modal_dialog.h"
 #include "core/data/fault_vfs.h"

@@ -2,8 +2,8 @@
 #include "main_window.h"
 #include "program_run.h"
 
-#include "app/main.h"
-#include "app/view_controller.h"
+#include "app/shell/main.h"
+#include "app/shell/view_controller.h"
 #include "app/widgets/message_bar.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "single_instance.h"
 
 #include "app/editor/editor_view.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/editor/draft_store.h"
 #include "app/screens/editor/entry_editor_screen.h"
-#include "app/view_controller.h"
+#include "app/shell/view_controller.h"
 #include "core/data/database.h"
 #include "core/data/journal_store.h"
 #include "support/app_test_support.h"

@@ -4,7 +4,7 @@
 // process of this test, started with the scale factor and the screen size.
 #include "app/idle_game/talent_selection_dialog.h"
 #include "app/idle_game/idle_game_widget.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/backups/backups_dialog.h"
 #include "app/screens/editor/insert_media_dialog.h"
 #include "app/screens/editor/link_dialog.h"

@@ -1,5 +1,5 @@
 #include "app/idle_game/talent_selection_dialog.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "core/idle_game/game_state.h"
 #include "core/idle_game/talent.h"
 #include "support/app_test_support.h"

@@ -1,4 +1,4 @@
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/widgets/confirm_delete_dialog.h"
 #include "app/widgets/modal_dialog.h"
 #include "app/widgets/options_menu.h"

@@ -3,7 +3,7 @@
 // never read as markup that could show a picture or open a file.
 #include "app/editor/editor_controller.h"
 #include "app/editor/editor_view.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/journal/elided_label.h"
 #include "app/widgets/chip.h"

@@ -1,11 +1,11 @@
 #include "app/screens/calendar/calendar_hookup.h"
 
-#include "app/main.h"
 #include "app/screens/backups/home_menu_button.h"
 #include "app/screens/calendar/calendar_screen.h"
 #include "app/screens/calendar/on_this_day_bar.h"
 #include "app/screens/home/home_layout.h"
 #include "app/screens/home/home_screen.h"
+#include "app/widgets/navigator.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -65,9 +65,9 @@ void CalendarHookup::openCalendar(const QDate& day) {
     tab_->showDay(day.isValid() ? day : QDate::currentDate());
     return;
   }
-  MyApp* app = MyApp::of(home_);
-  if (!app) return;
-  app->navigator()->push(new CalendarScreen(CalendarScreen::Mode::Page, day));
+  Navigator* navigator = Navigator::of(home_);
+  if (!navigator) return;
+  navigator->push(new CalendarScreen(CalendarScreen::Mode::Page, day));
 }
 
 }  // namespace tallowmere

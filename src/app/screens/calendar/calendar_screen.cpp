@@ -2,7 +2,6 @@
 
 #include "app/async.h"
 #include "app/data/database_helper.h"
-#include "app/main.h"
 #include "app/screens/calendar/calendar_texts.h"
 #include "app/screens/calendar/day_panel.h"
 #include "app/screens/calendar/heat_map_legend.h"
@@ -12,6 +11,7 @@
 #include "app/screens/search/search_result_opener.h"
 #include "app/widgets/back_button.h"
 #include "app/widgets/drawn_icons.h"
+#include "app/widgets/navigator.h"
 #include "core/diagnostics.h"
 
 #include <QHBoxLayout>
@@ -307,8 +307,8 @@ void CalendarScreen::activateDay(const QDate& date) {
 void CalendarScreen::openItem(data::RowKind kind, const calendar::DayItem& item) {
   // As search results open: an entry in the editor above its journal, a
   // task's journal.
-  MyApp* app = MyApp::of(this);
-  auto* home = app ? qobject_cast<HomeScreen*>(app->navigator()->pages().value(0)) : nullptr;
+  Navigator* navigator = Navigator::of(this);
+  auto* home = navigator ? qobject_cast<HomeScreen*>(navigator->pages().value(0)) : nullptr;
   if (!home) return;
   search::SearchHit hit;
   hit.kind = kind;
@@ -320,8 +320,8 @@ void CalendarScreen::openItem(data::RowKind kind, const calendar::DayItem& item)
 }
 
 void CalendarScreen::leave() {
-  MyApp* app = MyApp::of(this);
-  if (app && app->navigator()->top() == this) app->navigator()->pop();
+  Navigator* navigator = Navigator::of(this);
+  if (navigator && navigator->top() == this) navigator->pop();
 }
 
 }  // namespace tallowmere

@@ -2,7 +2,7 @@
 
 #include "app/async.h"
 #include "app/platform/app_folders.h"
-#include "app/screens/editor/media_files.h"
+#include "app/platform/media_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,10 +11,12 @@
 #include "app/screens/editor/find_bar.h"
 #include "app/screens/editor/insert_media_dialog.h"
 #include "app/screens/editor/link_dialog.h"
-#include "app/screens/editor/media_files.h"
+#include "app/platform/media_files.h"
 #include "app/utf8_text.h"
+#include "app/widgets/message_bar.h"
 #include "app/widgets/modal_barrier.h"
 #include "app/widgets/modal_dialog.h"
+#include "app/widgets/navigator.h"
 #include "core/content/stored_content.h"
 #include "core/diagnostics.h"
 
@@ -54,12 +56,12 @@ void EntryEditorScreen::_saveDocument() {
   if (!_editorController || saving_) return;
   const QString title = titleField_->text().trimmed();
   if (title.isEmpty()) {
-    MyApp::showMessage(this, QStringLiteral("Please enter a title for your entry."));
+    MessageBar::showFrom(this, QStringLiteral("Please enter a title for your entry."));
     return;
   }
   try {
     const QString content = QString::fromStdString(currentContent());
-    if (!MyApp::of(this)) throw std::runtime_error("the page is not shown");
+    if (!Navigator::of(this)) throw std::runtime_error("the page is not shown");
     if (saveHandler_) {
       storeDocument(title, content);
       return;
@@ -71,7 +73,7 @@ void EntryEditorScreen::_saveDocument() {
     finish(result);
   } catch (const std::exception& e) {
     logDiagnostic("Error saving document: ", e.what());
-    MyApp::showMessage(this, QStringLiteral("Error saving entry. Please try again."));
+    MessageBar::showFrom(this, QStringLiteral("Error saving entry. Please try again."));
   }
 }
 
@@ -102,7 +104,7 @@ void EntryEditorScreen::storeDocument(const QString& title, const QString& conte
       // The page stays as it was, unsaved, with its draft: closing asks.
       setEditable(true);
       leaveAfterSave_ = nullptr;
-      MyApp::showMessage(this, QStringLiteral("Could not save the entry: ") + outcome.error);
+      MessageBar::showFrom(this, QStringLiteral("Could not save the entry: ") + outcome.error);
       if (view_) view_->setFocus();
       return;
     }
@@ -144,7 +146,7 @@ void EntryEditorScreen::showSaveStatus() {
 void EntryEditorScreen::finish(const QVariant& result) {
   leaving_ = true;
   draftTimer_.stop();
-  if (MyApp* app = MyApp::of(this)) app->navigator()->pop(result);
+  if (Navigator* navigator = Navigator::of(this)) navigator->pop(result);
 }
 
 void EntryEditorScreen::leave() {
@@ -243,7 +245,7 @@ void EntryEditorScreen::writeDraft() {
       logDiagnostic("Error saving draft: ", outcome.error.toStdString());
       // Said once until drafts work again: the text is only on screen now.
       if (!std::exchange(draftFailureShown_, true)) {
-        MyApp::showMessage(this, QStringLiteral("Could not keep a draft of this entry: ") +
+        MessageBar::showFrom(this, QStringLiteral("Could not keep a draft of this entry: ") +
                                      outcome.error);
       }
     } else {
@@ -318,7 +320,7 @@ void EntryEditorScreen::_copyToMediaDir(const QString& source,
     if (!copied.ok()) {
       logDiagnostic("Error copying media: ", copied.error.toStdString());
       if (self) {
-        MyApp::showMessage(self, QStringLiteral("Failed to add media"));
+        MessageBar::showFrom(self, QStringLiteral("Failed to add media"));
         done(std::nullopt);
       }
       return;
@@ -369,7 +371,7 @@ void EntryEditorScreen::pasteImage(const QImage& image) {
   whenDone(qApp, media::storeImageInMediaFolder(image), [self](const Outcome<QString>& stored) {
     if (!stored.ok()) {
       logDiagnostic("Error copying media: ", stored.error.toStdString());
-      if (self) MyApp::showMessage(self, QStringLiteral("Failed to add media"));
+      if (self) MessageBar::showFrom(self, QStringLiteral("Failed to add media"));
       return;
     }
     if (self) self->insertMediaAtCursor(*stored.value);

@@ -11,7 +11,7 @@
 #include "app/screens/editor/find_bar.h"
 #include "app/screens/editor/remote_images_bar.h"
 #include "app/screens/editor/media_button.h"
-#include "app/screens/editor/media_files.h"
+#include "app/platform/media_files.h"
 #include "app/screens/editor/raw_text_view.h"
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/decorative.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_export.h"
-#include "app/main.h"
+#include "app/widgets/leave_guard.h"
 #include "core/content/document.h"
 
 #include <QFuture>

@@ -6,7 +6,6 @@
 #include "app/export/journal_document_exports.h"
 #include "app/idle_game/game_session.h"
 #include "app/idle_game/idle_game_widget.h"
-#include "app/main.h"
 #include "app/screens/backups/backups_dialog.h"
 #include "app/screens/backups/damage_banner.h"
 #include "app/screens/backups/home_menu_button.h"
@@ -25,6 +24,8 @@
 #include "app/widgets/drawn_icons.h"
 #include "app/widgets/enter_presses.h"
 #include "app/widgets/icons.h"
+#include "app/widgets/message_bar.h"
+#include "app/widgets/navigator.h"
 #include "app/widgets/tab_order.h"
 #include "core/diagnostics.h"
 #include "core/idle_game/game_state.h"
@@ -77,7 +78,7 @@ HomeScreen::~HomeScreen() {
   delete game_;
 }
 
-void HomeScreen::showMessage(const QString& text) { MyApp::showMessage(this, text); }
+void HomeScreen::showMessage(const QString& text) { MessageBar::showFrom(this, text); }
 
 void HomeScreen::showReadOnlyReason(const QString& reason) {
   readOnlyBanner_->setText(reason);
@@ -87,12 +88,12 @@ void HomeScreen::showReadOnlyReason(const QString& reason) {
 void HomeScreen::_openJournal(const data::Record& journal) {
   // Journals open only once the one game model exists.
   if (!game_->hero()) return;
-  MyApp* app = MyApp::of(this);
-  if (!app) return;
+  Navigator* navigator = Navigator::of(this);
+  if (!navigator) return;
   const qint64 id = recordId(journal);
   auto* page = new JournalDetailScreen(id, recordText(journal, "game_title"),
                                        recordText(journal, "tags"), game_);
-  whenDone(this, app->navigator()->push(page), [this, id](const Outcome<QVariant>&) {
+  whenDone(this, navigator->push(page), [this, id](const Outcome<QVariant>&) {
     focusJournalId_ = id;
     _refreshData();
   });

@@ -4,7 +4,6 @@
 #include "app/data/database_helper.h"
 #include "app/idle_game/game_session.h"
 #include "app/idle_game/idle_game_widget.h"
-#include "app/main.h"
 #include "app/screens/editor/entry_editor_screen.h"
 #include "app/screens/journal/experience_award.h"
 #include "app/screens/journal/journal_detail_layout.h"
@@ -15,6 +14,8 @@
 #include "app/utf8_text.h"
 #include "app/widgets/confirm_delete_dialog.h"
 #include "app/widgets/keep_focus.h"
+#include "app/widgets/message_bar.h"
+#include "app/widgets/navigator.h"
 #include "app/widgets/options_menu.h"
 #include "core/data/journal_store.h"
 #include "core/data/time_text.h"
@@ -92,18 +93,18 @@ QString JournalDetailScreen::_plainTextFromContent(const QString& content) {
   return plainTextPreview(content);
 }
 
-void JournalDetailScreen::showMessage(const QString& text) { MyApp::showMessage(this, text); }
+void JournalDetailScreen::showMessage(const QString& text) { MessageBar::showFrom(this, text); }
 
 QObject* JournalDetailScreen::writeContext() {
-  // Continuations of writes outlive the screen: the shell lives as long as
-  // the shared game model (its home screen owns it).
-  if (MyApp* app = MyApp::of(this)) return app;
+  // Continuations of writes outlive the screen: the navigator lives as long
+  // as the shared game model (its home screen, the root page, owns it).
+  if (Navigator* navigator = Navigator::of(this)) return navigator;
   return this;
 }
 
 void JournalDetailScreen::leave() {
-  MyApp* app = MyApp::of(this);
-  if (app && app->navigator()->top() == this) app->navigator()->pop();
+  Navigator* navigator = Navigator::of(this);
+  if (navigator && navigator->top() == this) navigator->pop();
 }
 
 // ---- Layouts ----
@@ -326,8 +327,8 @@ void JournalDetailScreen::restoreFocus() {
 // ---- Entries ----
 
 void JournalDetailScreen::_openEntryEditor(const std::optional<data::Record>& entry) {
-  MyApp* app = MyApp::of(this);
-  if (!app) return;
+  Navigator* navigator = Navigator::of(this);
+  if (!navigator) return;
   // The editor gets the model this screen was given, never one of its own.
   auto* page = new EntryEditorScreen(optionalText(entry, "content"), optionalText(entry, "title"),
                                      givenSession_ ? givenSession_->hero() : nullptr);
@@ -337,7 +338,7 @@ void JournalDetailScreen::_openEntryEditor(const std::optional<data::Record>& en
     if (!screen) return failedFuture<qint64>(QStringLiteral("the journal is no longer open"));
     return screen->storeEntry(entry, title, content);
   });
-  whenDone(this, app->navigator()->push(page), [this, entry](const Outcome<QVariant>& closed) {
+  whenDone(this, navigator->push(page), [this, entry](const Outcome<QVariant>& closed) {
     if (closed.ok() && closed.value->isValid()) {
       const QVariantMap result = closed.value->toMap();
       // Stored by the save handler: a reload that focuses it is under way.

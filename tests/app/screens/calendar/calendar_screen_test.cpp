@@ -1,5 +1,5 @@
 #include "app/screens/calendar/calendar_screen.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/platform/app_folders.h"
 #include "app/screens/backups/home_menu_button.h"
 #include "app/screens/calendar/calendar_hookup.h"

@@ -2,7 +2,7 @@
 
 #include "app/editor/editor_controller.h"
 #include "app/editor/editor_view.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/editor/draft_store.h"
 #include "app/screens/editor/entry_editor_screen.h"
 #include "app/widgets/message_bar.h"

@@ -1,6 +1,6 @@
 #include "editor_fixture.h"
 
-#include "app/screens/editor/media_files.h"
+#include "app/platform/media_files.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "app/screens/home/home_layout.h"
 #include "app/idle_game/idle_game_widget.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/home/home_screen.h"
 #include "core/data/journal_store.h"
 #include "support/app_test_support.h"

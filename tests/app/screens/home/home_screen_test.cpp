@@ -1,6 +1,6 @@
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/journal_list_model.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/home/journal_item_delegate.h"
 #include "app/widgets/busy_indicator.h"
 #include "app/widgets/message_bar.h"

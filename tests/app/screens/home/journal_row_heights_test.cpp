@@ -1,4 +1,4 @@
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/journal_list_model.h"
 #include "core/data/journal_store.h"

@@ -3,7 +3,7 @@
 // A scratch database, a shell with a plain root page, and one journal screen
 // pushed on it, bound to a game model the test owns.
 
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/editor/entry_editor_screen.h"
 #include "app/screens/journal/journal_detail_screen.h"
 #include "app/screens/journal/journal_items_view.h"

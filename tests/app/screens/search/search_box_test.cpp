@@ -1,6 +1,6 @@
 #include "app/data/database_helper.h"
 #include "app/editor/editor_view.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/screens/editor/entry_editor_screen.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/journal/journal_detail_screen.h"

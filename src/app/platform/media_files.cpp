@@ -1,4 +1,4 @@
-#include "app/screens/editor/media_files.h"
+#include "app/platform/media_files.h"
 
 #include "app/platform/media_folder.h"
 #include "app/platform/platform_services.h"

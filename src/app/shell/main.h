@@ -1,16 +1,12 @@
 #pragma once
 
 #include "app/app_export.h"
+#include "app/widgets/leave_guard.h"
+#include "app/widgets/navigator.h"
 
-#include <QFuture>
-#include <QPromise>
-#include <QStackedWidget>
-#include <QVariant>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace tallowmere {
 
@@ -22,42 +18,6 @@ APP_EXPORT void main();
 
 // Applies the application theme: dark, primary blue #2196F3, English only.
 APP_EXPORT void applyTheme();
-
-// A page that may hold unsaved work: asked before the window closes.
-class APP_EXPORT LeaveGuard {
- public:
-  virtual ~LeaveGuard() = default;
-  // True when the page may go at once. Otherwise the page asks the user and
-  // calls proceed() if they agree to leave.
-  virtual bool confirmLeave(std::function<void()> proceed) = 0;
-  // The session ends (a logout, a TERM): nobody is there to answer. Keeps
-  // the unsaved work where the next start offers it, and lets the page go
-  // without asking.
-  virtual void keepUnsavedWork() {}
-};
-
-// The one stack of pages. Pushing returns a future of the page's result; a
-// popped page is deleted.
-class APP_EXPORT Navigator : public QStackedWidget {
-  Q_OBJECT
- public:
-  explicit Navigator(QWidget* parent = nullptr);
-  ~Navigator() override;
-  QFuture<QVariant> push(QWidget* page);
-  // Pops the top page (never the root) and completes its future.
-  void pop(const QVariant& result = {});
-  QWidget* top() const;
-  int depth() const { return static_cast<int>(pages_.size()); }
-  // The pages, root first.
-  QList<QWidget*> pages() const;
-
- private:
-  struct Entry {
-    QWidget* page;
-    std::shared_ptr<QPromise<QVariant>> promise;
-  };
-  std::vector<Entry> pages_;
-};
 
 // The application shell: title, theme, the navigator with the home screen as
 // its root, and the message bar.

@@ -1,4 +1,5 @@
-#include "app/main.h"
+#include "app/platform/qt_platform_services.h"
+#include "app/shell/main.h"
 
 #include "app/async.h"
 #include "app/data/backup_service.h"
@@ -10,10 +11,11 @@
 #include "app/platform/media_folder.h"
 #include "app/screens/home/home_screen.h"
 #include "app/platform/platform_services.h"
-#include "app/view_controller.h"
+#include "app/shell/view_controller.h"
 #include "app/widgets/accessible_faces.h"
 #include "app/widgets/focus_ring_style.h"
 #include "app/widgets/message_bar.h"
+#include "app/widgets/modal_barrier.h"
 #include "app/widgets/theme_colors.h"
 
 #include <QApplication>
@@ -70,6 +72,9 @@ void applyTheme() {
 void main() {
   // 1. The binding: theme and the event-loop deferral used by models.
   applyTheme();
+  // File dialogs block the window without the toolkit's modality, which
+  // would keep the window from being closed while one is open.
+  QtFileDialogs::setShowModal([](QDialog* dialog) { ModalBarrier::show(dialog); });
   installAccessibleFaces();
   installEventLoopDeferral();
   editor::registerEditorFonts();
@@ -104,46 +109,6 @@ void main() {
                });
              }
            });
-}
-
-// ---- Navigator ----
-
-Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
-
-Navigator::~Navigator() {
-  // Pages still pushed never report a result.
-  for (auto& entry : pages_) {
-    if (entry.promise) entry.promise->finish();
-  }
-}
-
-QFuture<QVariant> Navigator::push(QWidget* page) {
-  auto promise = std::make_shared<QPromise<QVariant>>();
-  promise->start();
-  pages_.push_back({page, promise});
-  addWidget(page);
-  setCurrentWidget(page);
-  page->setFocus();
-  return promise->future();
-}
-
-void Navigator::pop(const QVariant& result) {
-  if (pages_.size() <= 1) return;
-  Entry entry = pages_.back();
-  pages_.pop_back();
-  removeWidget(entry.page);
-  setCurrentWidget(pages_.back().page);
-  entry.page->deleteLater();
-  entry.promise->addResult(result);
-  entry.promise->finish();
-}
-
-QWidget* Navigator::top() const { return pages_.empty() ? nullptr : pages_.back().page; }
-
-QList<QWidget*> Navigator::pages() const {
-  QList<QWidget*> out;
-  for (const Entry& entry : pages_) out.append(entry.page);
-  return out;
 }
 
 // ---- MyApp ----

@@ -1,7 +1,7 @@
-#include "app/view_controller.h"
+#include "app/shell/view_controller.h"
 
 #include "app/data/database_helper.h"
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "app/platform/platform_services.h"
 #include "app/widgets/modal_dialog.h"
 
