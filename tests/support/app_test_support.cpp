@@ -1,6 +1,7 @@
 #include "support/app_test_support.h"
 
 #include "app/async.h"
+#include "app/data/backup_service.h"
 
 #include <QDeadlineTimer>
 
@@ -12,6 +13,9 @@ ScratchDatabase::ScratchDatabase()
 }
 
 ScratchDatabase::~ScratchDatabase() {
+  // A backup a test started (an import takes one) ends in this folder, not
+  // in the next test's.
+  BackupService::instance().waitForIdle();
   DatabaseHelper::instance().waitForIdle();
   // Let finished continuations run before the folder goes away.
   QCoreApplication::processEvents();

@@ -19,6 +19,7 @@
 #include "app/widgets/theme_colors.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLocale>
 #include <QPalette>
 #include <QPointer>
