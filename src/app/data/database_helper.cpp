@@ -351,24 +351,8 @@ QFuture<data::Records> DatabaseHelper::getEntriesForJournal(qint64 journalId) {
   return run([journalId](data::Database& db) { return data::getEntriesForJournal(db, journalId); });
 }
 
-QFuture<qint64> DatabaseHelper::insertEntry(const data::Record& entry) {
-  return run([entry](data::Database& db) -> qint64 { return data::insertEntry(db, entry); });
-}
-
-QFuture<qint64> DatabaseHelper::updateEntry(const data::Record& entry) {
-  return run([entry](data::Database& db) -> qint64 { return data::updateEntry(db, entry); });
-}
-
 QFuture<qint64> DatabaseHelper::deleteEntry(qint64 id) {
   return run([id](data::Database& db) -> qint64 { return data::deleteEntry(db, id); });
-}
-
-QFuture<data::Records> DatabaseHelper::getTasksForJournal(qint64 journalId) {
-  return run([journalId](data::Database& db) { return data::getTasksForJournal(db, journalId); });
-}
-
-QFuture<qint64> DatabaseHelper::insertTask(const data::Record& task) {
-  return run([task](data::Database& db) -> qint64 { return data::insertTask(db, task); });
 }
 
 QFuture<qint64> DatabaseHelper::updateTask(const data::Record& task) {
@@ -377,15 +361,6 @@ QFuture<qint64> DatabaseHelper::updateTask(const data::Record& task) {
 
 QFuture<qint64> DatabaseHelper::deleteTask(qint64 id) {
   return run([id](data::Database& db) -> qint64 { return data::deleteTask(db, id); });
-}
-
-QFuture<std::optional<data::Record>> DatabaseHelper::getUserProfile() {
-  return run([](data::Database& db) { return data::getUserProfile(db); });
-}
-
-QFuture<qint64> DatabaseHelper::updateUserProfile(const data::Record& profile) {
-  return run(
-      [profile](data::Database& db) -> qint64 { return data::updateUserProfile(db, profile); });
 }
 
 QFuture<std::optional<data::Record>> DatabaseHelper::getIdleGameState() {

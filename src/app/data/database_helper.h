@@ -79,15 +79,9 @@ class APP_EXPORT DatabaseHelper {
   QFuture<qint64> deleteJournal(qint64 id);
   QFuture<std::vector<std::string>> getAllTags();
   QFuture<data::Records> getEntriesForJournal(qint64 journalId);
-  QFuture<qint64> insertEntry(const data::Record& entry);
-  QFuture<qint64> updateEntry(const data::Record& entry);
   QFuture<qint64> deleteEntry(qint64 id);
-  QFuture<data::Records> getTasksForJournal(qint64 journalId);
-  QFuture<qint64> insertTask(const data::Record& task);
   QFuture<qint64> updateTask(const data::Record& task);
   QFuture<qint64> deleteTask(qint64 id);
-  QFuture<std::optional<data::Record>> getUserProfile();
-  QFuture<qint64> updateUserProfile(const data::Record& profile);
   QFuture<std::optional<data::Record>> getIdleGameState();
   // Replaces a game save that is still waiting: its future then completes
   // with this one's outcome.

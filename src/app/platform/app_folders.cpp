@@ -27,8 +27,6 @@ void AppFolders::useDataFolder(const QString& folder) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder);
 }
 
-QString AppFolders::customDataFolder() { return customFolder(); }
-
 QString AppFolders::dataFolder() {
   if (!customFolder().isEmpty()) return customFolder();
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

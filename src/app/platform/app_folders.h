@@ -19,8 +19,6 @@ class APP_EXPORT AppFolders {
   // Must be called before anything reads a folder (the store opens its file
   // at the path it finds first). An empty folder returns to the standard ones.
   static void useDataFolder(const QString& folder);
-  // The chosen data folder, or empty when the standard folders are used.
-  static QString customDataFolder();
 
   // The store, drafts, the single-instance lock and crash reports live here.
   static QString dataFolder();

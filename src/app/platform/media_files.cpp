@@ -55,12 +55,6 @@ void syncFile(QFileDevice& file) {
 
 QString mediaFolderPath() { return MediaFolder::path(); }
 
-QString ensureMediaFolder() {
-  const QString folder = mediaFolderPath();
-  if (!QDir().mkpath(folder)) fail(QStringLiteral("Cannot create the folder ") + folder);
-  return folder;
-}
-
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) fail(path + QStringLiteral(": ") + file.errorString());

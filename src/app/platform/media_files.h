@@ -13,9 +13,6 @@ namespace tallowmere::media {
 // The media folder's path (not created).
 APP_EXPORT QString mediaFolderPath();
 
-// Creates the folder with any missing parents unless it exists; its path.
-// Throws std::runtime_error when it cannot be made.
-APP_EXPORT QString ensureMediaFolder();
 
 // Copies the file at source into the media folder, file to file (never whole
 // in memory), under "<uuid v4><extension of source>" (".png" when it has

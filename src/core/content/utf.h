@@ -27,7 +27,4 @@ std::size_t utf16Length(std::string_view validUtf8);
 // end gives the text's size.
 std::size_t byteOffsetOfUtf16(std::string_view validUtf8, std::size_t utf16Offset);
 
-// Appends the UTF-8 encoding of a code point (which must be a scalar value).
-void appendCodePoint(std::string& out, char32_t codePoint);
-
 }  // namespace tallowmere::content::utf

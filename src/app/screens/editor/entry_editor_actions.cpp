@@ -303,15 +303,6 @@ void EntryEditorScreen::offerDraft() {
 
 // ---- media ----
 
-QFuture<QString> EntryEditorScreen::_ensureMediaDir() {
-  const QString folder = media::mediaFolderPath();
-  return QtConcurrent::run([folder] {
-    if (!QDir().mkpath(folder))
-      throw std::runtime_error("Cannot create the folder " + folder.toStdString());
-    return folder;
-  });
-}
-
 void EntryEditorScreen::_copyToMediaDir(const QString& source,
                                         std::function<void(std::optional<QString>)> done) {
   QPointer<EntryEditorScreen> self(this);

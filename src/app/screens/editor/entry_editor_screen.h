@@ -106,8 +106,6 @@ class APP_EXPORT EntryEditorScreen : public QWidget, public LeaveGuard {
 
   void _saveDocument();
   void _insertImage();
-  // The media folder, created when missing; fails with the reason.
-  QFuture<QString> _ensureMediaDir();
   // Copies source into the media folder; calls done with the new path, or
   // with nothing after reporting the failure.
   void _copyToMediaDir(const QString& source, std::function<void(std::optional<QString>)> done);

@@ -89,10 +89,6 @@ JournalDetailScreen::~JournalDetailScreen() {
   gamePanel_ = nullptr;
 }
 
-QString JournalDetailScreen::_plainTextFromContent(const QString& content) {
-  return plainTextPreview(content);
-}
-
 void JournalDetailScreen::showMessage(const QString& text) { MessageBar::showFrom(this, text); }
 
 QObject* JournalDetailScreen::writeContext() {

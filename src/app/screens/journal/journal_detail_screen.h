@@ -65,7 +65,6 @@ class APP_EXPORT JournalDetailScreen : public QWidget {
   QTabWidget* tabs() const;  // narrow layout only, once built
 
   void _refreshData();
-  static QString _plainTextFromContent(const QString& content);
   // Opens the editor for the entry (a new one when absent) and stores what
   // it hands back.
   void _openEntryEditor(const std::optional<data::Record>& entry = std::nullopt);
